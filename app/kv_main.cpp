@@ -1,0 +1,2 @@
+// kv: the boot-configuration manager.
+int main() { return 0; }

@@ -1,0 +1,28 @@
+// The NORMAL class: the behaviour every window shares.
+#pragma once
+
+#include "core/window.h"
+
+int NormalProc(Window* window, int message, MessageParam p1, MessageParam p2);
+
+void ClearClientArea(Window* window, const Rect* relative, int ch);
+void PaintFrame(Window* window, const Rect* relative);
+void PaintTitleBar(Window* window, const Rect* relative);
+void SaveScreenUnder(Window* window);
+void RestoreScreenUnder(Window* window);
+void RepaintUnder(Window* window);
+void RepaintCovered(Window* window);
+void RepaintWindowPart(Window* window, const Rect& relative);
+
+struct NormalState {
+    std::int16_t moveInProgress = 0;
+    std::int16_t sizeInProgress = 0;
+    std::int16_t suppressShowHide = 0;
+    Window* repaintExcluded = nullptr;
+};
+extern NormalState normalState;
+
+// Help display by topic name; installed by the help windows (nothing happens until then).
+using HelpDisplay = void (*)(const char* topic);
+void SetHelpDisplay(HelpDisplay display);
+void ShowHelpTopic(const char* topic);

@@ -1,0 +1,2 @@
+// install: puts Kolvaran onto a DOS drive.
+int main() { return 0; }
