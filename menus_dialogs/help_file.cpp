@@ -311,11 +311,13 @@ std::unique_ptr<HelpReader> OpenHelpFile() {
                 // The tree is built once; a header that gives none leaves the plain file.
                 if (ReadHelpHeader(*source, helpFile.tree)) {
                     helpFile.treeBuilt = true;
+                    helpFile.textStart = source->Tell();
                 } else {
                     helpFile.compressedUnusable = true;
                 }
             } else {
-                source->Seek(0);
+                // Also when the index is built again: the header is no text to decode.
+                source->Seek(helpFile.textStart);
             }
             if (!helpFile.compressedUnusable) {
                 return std::make_unique<HelpReader>(std::move(source), false, &helpFile.tree);

@@ -106,10 +106,12 @@ private:
 // Reads the header of a compressed help file (the ignored word, N, and N entries of character
 // and frequency) from the start of the source and builds the tree. False when the header is
 // cut short or gives a tree that cannot decode.
+// The source is left at the start of the coded text.
 bool ReadHelpHeader(HelpByteSource& source, HelpTree& tree);
 
 // A reader over help bytes in memory: the compressed form builds its own tree from the header
-// (nullptr when the header gives no usable tree). Used by the tests and the fuzz target.
+// (nullptr when the header gives no usable tree). The bytes and the tree must outlive the
+// reader. Used by the tests and the fuzz target.
 std::unique_ptr<HelpReader> OpenHelpMemory(std::span<const std::uint8_t> bytes, bool plainText,
                                            HelpTree& tree);
 
@@ -135,6 +137,7 @@ struct HelpFileState {
     std::string directory;
     HelpTree tree;               // built the first time the compressed file is opened
     bool treeBuilt = false;
+    std::int64_t textStart = 0;  // where the coded text begins, after the header
     bool compressedUnusable = false;  // its header gives no tree: the plain file is used
     std::deque<HelpTopic> topics;     // storage of the index, in file order
     HelpTopic* topicList = nullptr;
@@ -148,8 +151,9 @@ void ResetHelpFile();
 void SetHelpDirectory(std::string directory);
 std::string HelpDirectory();
 
-// Opens Kolvaran.HLP, else Kolvaran.TXT; nullptr when there is no help. The compressed file
-// is positioned after its header the first time and at its start afterwards: callers seek.
+// Opens Kolvaran.HLP, else Kolvaran.TXT; nullptr when there is no help. The file is
+// positioned at the start of its text (after the header of the compressed file, each time:
+// the index may be built again later), and callers seek to saved positions from there.
 std::unique_ptr<HelpReader> OpenHelpFile();
 
 void BuildHelpIndex();
