@@ -1,9 +1,12 @@
 // Fuzz target for the help file reader: any bytes as Kolvaran.HLP (or, when the first byte is
 // odd, as Kolvaran.TXT after it): header, frequency table and coded text. The reader must not
 // crash, read or write out of bounds, or loop without end.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "menus_dialogs/help_file.h"
 
@@ -17,15 +20,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The whole text line by line, remembering where each line began.
     std::vector<HelpPosition> positions;
+    std::vector<std::string> lines;
     std::array<char, HELP_LINE_SIZE> buffer{};
     for (;;) {
         positions.push_back(reader->HelpTell());
-        if (reader->ReadHelpTextLine(buffer) == nullptr) break;
+        const char* line = reader->ReadHelpTextLine(buffer);
+        if (line == nullptr) break;
+        lines.emplace_back(line);
     }
     // Back to every position: the same line again.
-    for (const HelpPosition& position : positions) {
-        if (!reader->HelpSeek(position)) __builtin_trap();
-        reader->ReadHelpLine();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (!reader->HelpSeek(positions[i])) __builtin_trap();
+        const char* line = reader->ReadHelpTextLine(buffer);
+        if (line == nullptr || lines[i] != line) __builtin_trap();
     }
 
     ResetHelpFile();

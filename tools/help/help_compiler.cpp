@@ -56,8 +56,9 @@ void ScanLinks(std::string_view line, int lineNumber, HelpSourceTopic& topic,
         if (target.empty() || target.size() > HELP_LINK_NAME_MAX) {
             errors.push_back({lineNumber, "link target \"" + target + "\" must have 1 to " +
                                               std::to_string(HELP_LINK_NAME_MAX) + " characters"});
+        } else {
+            topic.links.push_back({target, popup, lineNumber});
         }
-        topic.links.push_back({target, popup, lineNumber});
         at = end + 1;
     }
 }
