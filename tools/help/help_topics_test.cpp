@@ -3,9 +3,9 @@
 // help window on an 80-column screen.
 //
 // The names below are the help topics of the menu rows, dialog templates and dialog controls,
-// the window class names, the menu titles without "~", and the names the application and the
-// document windows ask for. Once the menu tables and dialog templates are in app/, this list
-// should be read from them instead.
+// the menu titles without "~", and the names the application and the document windows ask
+// for; the command and class names come from the program's own tables. Once the menu tables
+// and dialog templates are in app/, the lists here should be read from them instead.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/command_ids.h"
+#include "core/window.h"
 #include "menus_dialogs/help_file.h"
 #include "tools/help/help_compiler.h"
 #include "tools/help/help_test_support.h"
@@ -72,13 +73,6 @@ const char* const kDialogControls[] = {
     "ID_HOMEDIR", "ID_BOOTDRIVE",
 };
 
-// Class names, in class-number order: F1 in a window that has no topic of its own.
-const char* const kClassNames[] = {
-    "NORMAL", "APPLICATION", "TEXTBOX", "LISTBOX", "EDITBOX", "MENUBAR", "POPDOWNMENU",
-    "PICTUREBOX", "DIALOG", "BOX", "BUTTON", "COMBOBOX", "TEXT", "RADIOBUTTON", "CHECKBOX",
-    "SPINBUTTON", "ERRORBOX", "MESSAGEBOX", "HELPBOX", "STATUSBAR", "TITLEBAR", "DUMMY",
-};
-
 // The application window, the Help menu's commands and the document windows.
 const char* const kNamedTopics[] = {"Kolvaran", "HelpHelp", "KeysHelp", "HelpIndex", "SCRIBLODOC"};
 
@@ -103,14 +97,16 @@ TEST_F(HelpTopics, EveryNameTheProgramAsksForIsATopic) {
     for (auto list : {std::span<const char* const>(kMenuTitles), std::span<const char* const>(kMenuRows),
                       std::span<const char* const>(kDialogTemplates),
                       std::span<const char* const>(kDialogControls),
-                      std::span<const char* const>(kClassNames),
                       std::span<const char* const>(kNamedTopics)}) {
         names.insert(names.end(), list.begin(), list.end());
     }
-    // Every command the program knows, whichever table carries it.
+    // Every command the program knows, whichever table carries it, and every class name:
+    // F1 in a window that has no topic of its own asks for its class.
     for (int id = 0; id < 128; ++id) {
         if (const char* name = CommandName(id)) names.emplace_back(name);
     }
+    for (int c = 0; c < CLASS_COUNT; ++c) names.emplace_back(ClassName(c));
+    EXPECT_EQ(names.back(), "DUMMY");
     for (const std::string& name : names) {
         EXPECT_NE(source->Find(name), nullptr) << "no help topic " << name;
     }
