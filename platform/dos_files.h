@@ -159,6 +159,8 @@ public:
     struct Impl;
 
 private:
+    friend bool CopyFile(std::string_view fromDosPath, std::string_view toDosPath);
+    friend std::unique_ptr<DosFile> OpenPrinter(std::string_view device, FileType type);
     explicit DosFile(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
     bool failed_ = false;
