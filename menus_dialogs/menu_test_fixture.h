@@ -10,10 +10,7 @@
 #include <utility>
 #include <vector>
 
-#if __has_include("controls/controls.h")
 #include "controls/controls.h"
-#define KV_HAVE_CONTROLS 1
-#endif
 #include "core/messages.h"
 #include "core/screen.h"
 #include "core/test_support.h"
@@ -39,7 +36,10 @@ protected:
         return current;
     }
 
-    std::unique_ptr<CoreTestSession> session = std::make_unique<CoreTestSession>(80, 25);
+    explicit MenuFixture(int screenRows = 25)
+        : session(std::make_unique<CoreTestSession>(80, screenRows)) {}
+
+    std::unique_ptr<CoreTestSession> session;
     platform::ScriptedConsole& console = session->console;
     Window* app = nullptr;
     Window* bar = nullptr;
@@ -50,15 +50,15 @@ protected:
     void SetUp() override {
         Current() = this;
         ResetMenuState();
-#ifdef KV_HAVE_CONTROLS
+        ResetControlState();
         RegisterControlClasses();
-#endif
         RegisterMenuClasses();
     }
 
     void TearDown() override {
         session.reset();  // frees every window
         ResetMenuState();
+        ResetControlState();
         Current() = nullptr;
     }
 
@@ -87,8 +87,8 @@ protected:
 
     // The application window covers the screen; the bar is its top row.
     void CreateApp(MenuBarTable* table, int barWidth = 80) {
-        app = CreateWindow(APPLICATION, nullptr, 0, 0, 25, 80, nullptr, nullptr, StandInAppProc,
-                           ATTR_VISIBLE);
+        app = CreateWindow(APPLICATION, nullptr, 0, 0, console.Height(), 80, nullptr, nullptr,
+                           StandInAppProc, ATTR_VISIBLE);
         bar = CreateWindow(MENUBAR, nullptr, 0, 0, 1, barWidth, nullptr, app, nullptr, 0);
         app->menuBarWindow = bar;
         SendMessage(bar, BUILDMENU, PtrParam(table), 0);
@@ -98,8 +98,9 @@ protected:
     }
 
     // A framed child of the application that takes the focus and passes every key on.
-    Window* CreateChild(int windowClass = NORMAL, std::uint16_t attributes = 0) {
-        Window* child = CreateWindow(windowClass, "Doc", 10, 5, 10, 40, nullptr, app, nullptr,
+    Window* CreateChild(int windowClass = NORMAL, std::uint16_t attributes = 0,
+                        WindowProc procedure = nullptr) {
+        Window* child = CreateWindow(windowClass, "Doc", 10, 5, 10, 40, nullptr, app, procedure,
                                      static_cast<std::uint16_t>(ATTR_BORDER | attributes));
         SendMessage(child, SHOW_WINDOW, 0, 0);
         SendMessage(child, SETFOCUS, 1, 0);
