@@ -348,6 +348,9 @@ int MenuBarProc(Window* bar, int message, MessageParam p1, MessageParam p2) {
                 if (OpenIndex() == -1) SetOpenIndex(0);
                 if (bar == focusWindow) SendMessage(bar, PAINT, 0, 0);
             } else {
+                // Without an open pulldown the bar is idle again, so that a later Enter
+                // from the frame does not open the title that was last highlighted.
+                if (S.openPopdown == nullptr) SetOpenIndex(-1);
                 SendMessage(bar, PAINT, 0, 0);
                 SendMessage(bar->parentWindow, ADDSTATUS, 0, 0);
             }

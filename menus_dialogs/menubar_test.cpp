@@ -314,6 +314,20 @@ TEST_F(MenuBarTest, AcceleratorsWorkFromAFocusedChildAndNeverFromCascades) {
     EXPECT_EQ(console.Beeps(), 0);
 }
 
+TEST_F(MenuBarTest, AnAcceleratorFromTheFocusedBarLeavesItIdle) {
+    Window* child = CreateChild();
+    Press(KEY_F10);
+    Press(KEY_RIGHT);
+    Press(KEY_F5);
+    EXPECT_EQ(commands, (std::vector<Delivered>{{102, 0}}));
+    EXPECT_EQ(focusWindow, child);
+    EXPECT_EQ(table.openIndex, -1);
+    Press(KEY_ENTER);  // from the child, through the frame: no pulldown opens
+    EXPECT_EQ(Popdown(), nullptr);
+    Press(KEY_F10);  // and the bar starts again on its first title
+    EXPECT_EQ(table.openIndex, 0);
+}
+
 TEST_F(MenuBarTest, F1GivesHelpOnTheRowOrOnTheTitleOfAnEmptyPulldown) {
     static std::vector<std::string> topics;
     topics.clear();
