@@ -257,7 +257,8 @@ void Keyboard(Window* bar, int key) {
             return;
         case KEY_LEFT:
         case KEY_RIGHT: {
-            if (S.titleCount == 0) return;
+            // An idle bar has no highlight to move.
+            if (S.titleCount == 0 || (bar != focusWindow && S.openPopdown == nullptr)) return;
             int next = 0;
             if (key == KEY_LEFT)
                 next = open <= 0 ? S.titleCount - 1 : open - 1;

@@ -326,6 +326,11 @@ TEST_F(MenuBarTest, AnAcceleratorFromTheFocusedBarLeavesItIdle) {
     EXPECT_EQ(Popdown(), nullptr);
     Press(KEY_F10);  // and the bar starts again on its first title
     EXPECT_EQ(table.openIndex, 0);
+    Press(KEY_ESC);
+    Press(KEY_LEFT);  // arrows reaching the idle bar move nothing
+    Press(KEY_ENTER);
+    EXPECT_EQ(Popdown(), nullptr);
+    EXPECT_EQ(table.openIndex, -1);
 }
 
 TEST_F(MenuBarTest, F1GivesHelpOnTheRowOrOnTheTitleOfAnEmptyPulldown) {
