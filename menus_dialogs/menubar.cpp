@@ -187,8 +187,8 @@ void OpenPulldown(Window* bar, int n, bool cascaded) {
     S.openingPulldown = 0;
 }
 
-void Accelerators(Window* bar, int key, Window* returnWindow, bool& matched) {
-    matched = false;
+// True when a row shown on the bar has the key as its accelerator.
+bool Accelerators(Window* bar, int key, Window* returnWindow) {
     for (Pulldown& pulldown : S.barPulldowns) {
         if (pulldown.title == nullptr) break;  // cascaded pulldowns are never scanned
         if (pulldown.beforeOpen != nullptr) pulldown.beforeOpen(returnWindow, &pulldown);
@@ -196,17 +196,17 @@ void Accelerators(Window* bar, int key, Window* returnWindow, bool& matched) {
         for (int i = 0; i < rows; ++i) {
             MenuSelection& row = pulldown.rows[i];
             if (row.hotKey == 0 || row.hotKey != key) continue;
-            matched = true;
             if ((row.flags & SEL_INACTIVE) != 0) {
                 Beep();
-                return;
+                return true;
             }
             if ((row.flags & SEL_TOGGLE) != 0) row.flags ^= SEL_CHECKED;
             SendMessage(returnWindow, SETFOCUS, 1, 0);
             PostMessage(bar->parentWindow, COMMAND, row.command, 0);
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 void Keyboard(Window* bar, int key) {
@@ -222,9 +222,7 @@ void Keyboard(Window* bar, int key) {
             }
         }
     }
-    bool matched = false;
-    Accelerators(bar, key, MenuReturnWindow(bar), matched);
-    if (matched) return;
+    if (Accelerators(bar, key, MenuReturnWindow(bar))) return;
 
     const int open = OpenIndex();
     switch (key) {
