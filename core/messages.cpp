@@ -394,7 +394,9 @@ void PollInputDevices() {
 }
 
 int DispatchMessages() {
-    if (ms.lastPassIdle && !ms.busyLoop) Con().WaitForInput(IdleTimeout());
+    // Wait only when the previous pass found nothing and nothing was posted since.
+    if (ms.lastPassIdle && !ms.busyLoop && ms.messageCount == 0 && ms.eventCount == 0)
+        Con().WaitForInput(IdleTimeout());
 
     PollInputDevices();
     bool delivered = false;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "core/messages.h"
 #include "core/normal.h"
 
 namespace normal_detail {
@@ -19,8 +20,8 @@ void RepaintOverlap(Window* window);
 
 // The capture holders of the message system, and whether a window is on a capture stack
 // (the holder, or a displaced holder reached through the links).
-Window* MouseCaptureWindow();
-Window* KeyboardCaptureWindow();
+inline Window* MouseCaptureWindow() { return messageSystem.mouseCaptureWindow; }
+inline Window* KeyboardCaptureWindow() { return messageSystem.keyboardCaptureWindow; }
 bool OnCaptureStack(Window* holder, const Window* window, bool mouse);
 
 // Show, hide and focus (normal.cpp).

@@ -5,15 +5,17 @@
 #include <new>
 #include <unordered_map>
 
+#include "core/normal.h"
 #include "core/screen.h"
 
 WindowSystem windowSystem;
 
 namespace {
 
-// Base class, procedure (installed by each layer), default attributes.
+// Base class, procedure (NORMAL's is built in; each layer installs its own), default
+// attributes.
 ClassEntry classTable[CLASS_COUNT] = {
-    {-1, nullptr, 0},                                                       // NORMAL
+    {-1, NormalProc, 0},                                                    // NORMAL
     {NORMAL, nullptr, ATTR_VISIBLE | ATTR_SAVESELF | ATTR_CONTROLBOX},      // APPLICATION
     {NORMAL, nullptr, 0},                                                   // TEXTBOX
     {TEXTBOX, nullptr, 0},                                                  // LISTBOX

@@ -99,6 +99,10 @@ ScriptedConsole& ScriptedConsole::Press(int column, int row) {
 
 ScriptedConsole& ScriptedConsole::Release() { return Queue({ItemKind::Release}); }
 
+ScriptedConsole& ScriptedConsole::Release(int column, int row) {
+    return Queue({ItemKind::ReleaseAt, column, row});
+}
+
 ScriptedConsole& ScriptedConsole::Click(int column, int row) {
     return Press(column, row).Release();
 }
@@ -148,7 +152,9 @@ void ScriptedConsole::Apply(const Item& item) {
             PlaceMouse(item.a, item.b);
             buttons_ |= 1;
             break;
+        case ItemKind::ReleaseAt:
         case ItemKind::Release:
+            if (item.kind == ItemKind::ReleaseAt) PlaceMouse(item.a, item.b);
             if (buttons_ & 1) ++leftReleases_;
             buttons_ &= ~1;
             break;

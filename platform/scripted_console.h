@@ -47,6 +47,7 @@ public:
     ScriptedConsole& MoveMouse(int column, int row);  // buttons stay as they are
     ScriptedConsole& Press(int column, int row);       // left button down at the cell
     ScriptedConsole& Release();                        // left button up where the mouse is
+    ScriptedConsole& Release(int column, int row);     // moves and lets go at once
     ScriptedConsole& Click(int column, int row);       // Press, Release
     ScriptedConsole& DoubleClick(int column, int row); // Press, Release, Press, Release
     ScriptedConsole& RightPress(int column, int row);
@@ -116,7 +117,7 @@ public:
 
 private:
     enum class ItemKind { Key, HoldKey, ReleaseKey, Shift, Move, Press, Release, RightPress,
-                          RightRelease, Tick };
+                          RightRelease, ReleaseAt, Tick };
     struct Item {
         ItemKind kind;
         int a = 0;  // key code, shift state, column or tick count
