@@ -214,7 +214,7 @@ int SystemAction(Window* window, int message, MessageParam p1, MessageParam p2, 
 platform::Ticks IdleTimeout() {
     int nearest = std::numeric_limits<int>::max();
     for (std::int16_t t : {ms.doubleClickCountdown, ms.repeatCountdown, ms.clockCountdown})
-        if (t >= 0) nearest = std::min<int>(nearest, t);
+        if (t > 0) nearest = std::min<int>(nearest, t);  // an expired timer waits for nothing
     if (GetMouseButtons() != 0) nearest = std::min(nearest, 1);
     return nearest == std::numeric_limits<int>::max() ? platform::Ticks::max()
                                                        : platform::Ticks(nearest);

@@ -424,6 +424,9 @@ void FreeWindowRecord(Window* window) {
 void ResetWindowSystem() {
     auto& records = Records();
     for (auto& [window, record] : records) ForgetWindowInMessageSystem(window);
+    // Every record goes: no capture may fall back to one of them.
+    messageSystem.keyboardCaptureWindow = messageSystem.mouseCaptureWindow = nullptr;
+    messageSystem.keyboardCaptureExclusive = messageSystem.mouseCaptureExclusive = 0;
     records.clear();
     windowSystem = WindowSystem{};
 }
