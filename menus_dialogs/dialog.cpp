@@ -166,6 +166,26 @@ bool DialogKey(Window* dialog, KeyCode key, std::uint8_t shift) {
     return false;
 }
 
+// The combo box or spin button whose arrow lies at the cell (they draw their arrows right of
+// their windows, on the dialog).
+Window* ControlWithArrowAt(Window* dialog, int column, int row, bool comboToo) {
+    for (ControlDef& control : ControlsInUse(TemplateOf(dialog))) {
+        Window* window = control.window;
+        if (window == nullptr || row != window->rect.top) {
+            continue;
+        }
+        const bool comboArrow = comboToo && control.windowClass == COMBOBOX &&
+                                column == window->rect.right + 1;
+        const bool spinArrow =
+            control.windowClass == SPINBUTTON &&
+            (column == window->rect.right + 1 || column == window->rect.right + 2);
+        if (comboArrow || spinArrow) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
 int DialogLeftButton(Window* dialog, MessageParam p1, MessageParam p2) {
     if (MoveOrSizeInProgress()) {
         return 0;
@@ -177,22 +197,9 @@ int DialogLeftButton(Window* dialog, MessageParam p1, MessageParam p2) {
         PostMessage(dialog, KEYBOARD, ' ', SHIFT_ALT);
         return 1;
     }
-    if (DialogTemplate* dialogTemplate = TemplateOf(dialog)) {
-        for (ControlDef& control : ControlsInUse(dialogTemplate)) {
-            Window* window = control.window;
-            if (window == nullptr || row != window->rect.top) {
-                continue;
-            }
-            const bool comboArrow =
-                control.windowClass == COMBOBOX && column == window->rect.right + 1;
-            const bool spinArrow = control.windowClass == SPINBUTTON &&
-                                   (column == window->rect.right + 1 ||
-                                    column == window->rect.right + 2);
-            if (comboArrow || spinArrow) {
-                SendMessage(window, LEFT_BUTTON, p1, p2);
-                return 1;
-            }
-        }
+    if (Window* arrows = ControlWithArrowAt(dialog, column, row, true)) {
+        SendMessage(arrows, LEFT_BUTTON, p1, p2);
+        return 1;
     }
     // A click beside an open drop-down list closes it.
     if (focusWindow != nullptr && focusWindow->windowClass == LISTBOX) {
@@ -349,6 +356,15 @@ int DialogProc(Window* window, int message, MessageParam p1, MessageParam p2) {
     }
     case LEFT_BUTTON:
         return DialogLeftButton(window, p1, p2);
+    case DOUBLE_CLICK:
+        // Quick clicks on a spin button's arrows step it each time.
+        if (!MoveOrSizeInProgress()) {
+            if (Window* spin = ControlWithArrowAt(window, static_cast<int>(p1),
+                                                  static_cast<int>(p2), false)) {
+                return SendMessage(spin, LEFT_BUTTON, p1, p2);
+            }
+        }
+        break;
     case COMMAND:
         return DialogCommand(window, p1, p2);
     case CLOSE_WINDOW:

@@ -37,7 +37,7 @@ DialogTemplate MakeSample() { return BuildTemplate("Sample", "Sample", 13, 40, k
 
 constexpr ControlSpec kPicker[] = {
     {TEXT, "~Port:", 1, 1, 1, 5, kPort, "kPort"},
-    {COMBOBOX, nullptr, 8, 1, 5, 9, kPort, "kPort"},
+    {COMBOBOX, nullptr, 8, 1, 6, 9, kPort, "kPort"},
     {TEXT, "~Size:", 1, 7, 1, 5, kSize, "kSize"},
     {SPINBUTTON, nullptr, 8, 7, 1, 6, kSize, "kSize"},
     {BUTTON, "   ~OK   ", 2, 9, 1, 8, ID_OK, "ID_OK"},
@@ -349,7 +349,6 @@ TEST_F(DialogTest, ButtonsHaveAShadowAndTheFocusedOneIsHighlighted) {
             EXPECT_EQ(con.Char(x, y + 1), ' ');
             EXPECT_EQ(con.Attr(x, y), 0x30);      // not focused: black on cyan
             EXPECT_EQ(con.Attr(x + 3, y), 0x34);  // the letter
-            con.Key(KEY_ALT_N, SHIFT_ALT);
             SendMessage(WindowOfControl(&sample, ID_OK), SETFOCUS, 1, 0);
         },
         [&] {
@@ -390,7 +389,7 @@ TEST_F(DialogTest, ComboBoxListDropsDownAndItsChoiceIsCommittedOnOk) {
                           Window* combo = WindowOfControl(&picker, kPort);
                           list = static_cast<Window*>(combo->extensionData);
                           EXPECT_EQ(combo->height, 1);
-                          EXPECT_EQ(list->height, 4);
+                          EXPECT_EQ(list->height, 5);
                           EXPECT_EQ(list->width, 10);
                           EXPECT_EQ(con.Char(x + 9, y), 0x1F);  // the arrow
                           EXPECT_FALSE(IsShownOnScreen(list));
@@ -399,7 +398,8 @@ TEST_F(DialogTest, ComboBoxListDropsDownAndItsChoiceIsCommittedOnOk) {
                       [&] {
                           EXPECT_EQ(focusWindow, list);
                           EXPECT_TRUE(IsShownOnScreen(list));
-                          EXPECT_EQ(At(x + 1, y + 2, 4), "LPT2");
+                          EXPECT_EQ(At(x + 1, y + 2, 4), "LPT1");
+                          EXPECT_EQ(At(x + 1, y + 3, 4), "LPT2");
                           con.Key(KEY_DN);
                       },
                       [&] {
@@ -421,11 +421,12 @@ TEST_F(DialogTest, ComboBoxListDropsDownAndItsChoiceIsCommittedOnOk) {
     result = Run(picker,
                  {[&] {
                       EXPECT_EQ(At(x, y, 4), "LPT2");
+                      list = static_cast<Window*>(WindowOfControl(&picker, kPort)->extensionData);
                       con.Click(x + 9, y);
                   },
                   [&] {
                       EXPECT_EQ(FocusedClass(), LISTBOX);
-                      con.Click(x + 2, y + 3);
+                      con.Click(x + 2, y + 4);
                   },
                   [&] {
                       EXPECT_EQ(At(x, y, 4), "COM1");
@@ -457,7 +458,8 @@ TEST_F(DialogTest, SpinButtonStepsByKeysAndArrows) {
          [&] {
              EXPECT_EQ(FocusedCommand(), kSize);
              EXPECT_EQ(At(x, y, 4), "  14");
-             con.Click(x + 4, y).Click(x + 4, y).Click(x + 4, y);  // three steps up
+             // Three steps up; quick clicks make double clicks, which step as well.
+            con.Click(x + 4, y).Click(x + 4, y).Tick(6).Click(x + 4, y);
          },
          [&] {
              EXPECT_EQ(At(x, y, 4), "  11");

@@ -1,5 +1,5 @@
-// Test fixture for dialogs: a scripted 80x25 console, the window system in its start state
-// with the colour scheme, and helpers that run a dialog under a script.
+// Test fixture for dialogs: a core test session (scripted 80x25 console, colour scheme) with
+// the control and dialog classes registered, and helpers that run a dialog under a script.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,36 +14,25 @@
 #include "core/messages.h"
 #include "core/normal.h"
 #include "core/screen.h"
+#include "core/test_support.h"
 #include "core/window.h"
 #include "menus_dialogs/dialog.h"
 #include "menus_dialogs/dialogs.h"
 #include "platform/scripted_console.h"
 
 class DialogFixture : public ::testing::Test {
-protected:
-    platform::ScriptedConsole con{80, 25};
+public:
+    CoreTestSession session;
+    platform::ScriptedConsole& con = session.console;
 
     void SetUp() override {
-        platform::SetActiveConsole(&con);
-        ResetWindowSystem();
-        ResetMessageSystem();
-        ResetNormalState();
-        ResetScreenState();
-        ResetKeyboardState();
         ResetDialogs();
-        CurrentColorTable() = BuiltInScheme(SCHEME_COLOR);
         RegisterControlClasses();
         RegisterDialogClasses();
-        InitMessageSystem();
         notes().clear();
     }
 
-    void TearDown() override {
-        ResetWindowSystem();
-        ResetMessageSystem();
-        ResetDialogs();
-        platform::SetActiveConsole(nullptr);
-    }
+    void TearDown() override { ResetDialogs(); }
 
     // Runs the dialog modally; `steps` run one after another whenever the dialog waits for
     // input, each queuing the input for the next stretch.

@@ -37,8 +37,9 @@ TEST_F(MessageBoxTest, BoxesAreSizedToTextTitleAndButtons) {
             EXPECT_EQ(At(left + 1 + c.firstLeft, buttonRow, 8),
                       c.buttons == 1 ? kOkButton : kYesButton)
                 << c.text;
-            if (c.buttons == 2)
+            if (c.buttons == 2) {
                 EXPECT_EQ(At(left + 11 + c.firstLeft, buttonRow, 8), kNoButton) << c.text;
+            }
             con.Key(KEY_ESC);
         });
         ShowMessageBox(nullptr, c.title, c.text, c.buttons,
