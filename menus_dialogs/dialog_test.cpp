@@ -6,6 +6,7 @@
 
 #include "core/command_ids.h"
 #include "menus_dialogs/dialog_controls.h"
+#include "menus_dialogs/dialog_services.h"
 #include "menus_dialogs/dialog_test_support.h"
 
 namespace {
@@ -521,6 +522,33 @@ TEST_F(DialogTest, SelectRadioButtonSwitchesTheRestOfItsGroupOffInTheStore) {
             EXPECT_EQ(At(kClientLeft + 18, kClientTop + 5, 3), Cp437({'(', 7, ')'}));
             con.Key(KEY_ESC);
         }});
+}
+
+std::vector<std::string> helpShown;
+// Knows every topic but kName.
+int FakeHelp(Window*, const char* topic) {
+    helpShown.emplace_back(topic);
+    return std::string(topic) == "kName" ? 0 : 1;
+}
+
+TEST_F(DialogTest, F1ShowsTheControlsTopicAndFallsBackToTheDialogs) {
+    SetWindowHelpDisplay(FakeHelp);
+    helpShown.clear();
+    DialogTemplate sample = MakeSample();
+    Run(sample, {[&] { con.Key(KEY_F1); },
+                 [&] {
+                     EXPECT_EQ(helpShown, (std::vector<std::string>{"kName", "Sample"}));
+                     helpShown.clear();
+                     con.Key(KEY_TAB).Key(KEY_F1);
+                 },
+                 [&] {
+                     EXPECT_EQ(helpShown, std::vector<std::string>{"kCheck"});
+                     helpShown.clear();
+                     SendMessage(DialogOf(sample), COMMAND, ID_HELP, 0);
+                     SendMessage(DialogOf(sample), COMMAND, ID_HELP, ENTERFOCUS);  // ignored
+                     EXPECT_EQ(helpShown, std::vector<std::string>{"Sample"});
+                     con.Key(KEY_ESC);
+                 }});
 }
 
 TEST_F(DialogTest, TildeRuleHighlightsEveryLetterAndTheSearchTakesTheFirstMatch) {
