@@ -91,6 +91,10 @@ int RunKolvaran(const char* programPath, ConsoleEvents events) {
 
 void ResetKolvaranState() {
     SetPassHook(nullptr);
+    // The frame's class is not registered at the start; the other layers' classes may stay,
+    // their tests install the same procedures.
+    RegisterClassProcedure(APPLICATION, nullptr);
+    SetMenuCheckQuery(nullptr);
     ResetWindowSystem();
     ResetNormalState();
     ResetMessageSystem();
