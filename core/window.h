@@ -135,7 +135,7 @@ struct Window {
     std::int16_t cursorRow = 0;
     std::int16_t textModified = 0;
     std::vector<char> undoText;  // empty when there is nothing to undo
-    std::int16_t undoLength = 0;
+    std::int32_t undoLength = 0;  // a block may be longer than 32767 characters
     std::int16_t insertOn = 0;
     std::int16_t wrapOn = 0;
     std::uint16_t textLimit = 0;
