@@ -35,10 +35,6 @@ int HomeDirDialogProc(Window* dialog, int message, MessageParam p1, MessageParam
     if (message == INITIATE_DIALOG) {
         if (Window* field = WindowOfControl(TemplateOf(dialog), ID_HOMEDIR))
             SendMessage(field, SETTEXTLENGTH, kHomeDirectoryLength, 0);
-    } else if (message == COMMAND && p1 == ID_OK && p2 == 0 &&
-               static_cast<int>(FetchControlText(dialog, ID_HOMEDIR, 1024).size()) > kHomeDirectoryLength) {
-        ReportError("The home directory is longer than 255 characters");
-        return 1;
     }
     return DefaultProc(dialog, message, p1, p2);
 }

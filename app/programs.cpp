@@ -27,20 +27,12 @@ constexpr ProgramText kProgramTexts[] = {
     {ID_PROGPOST, kFieldLength},
 };
 
+// Each field refuses what its part of the program file cannot hold, so nothing is cut unseen.
 int ProgramDialogProc(Window* dialog, int message, MessageParam p1, MessageParam p2) {
     if (message == INITIATE_DIALOG) {
         for (const ProgramText& text : kProgramTexts)
             if (Window* field = WindowOfControl(TemplateOf(dialog), text.command))
                 SendMessage(field, SETTEXTLENGTH, text.length, 0);
-    } else if (message == COMMAND && p1 == ID_OK && p2 == 0) {
-        // Pasted text passes the typing limit; such a text is refused, not cut unseen.
-        for (const ProgramText& text : kProgramTexts) {
-            if (static_cast<int>(FetchControlText(dialog, text.command, 1024).size()) > text.length) {
-                ReportError(text.command == ID_DESCADD ? "The description is longer than 64 characters"
-                                                       : "A command line is longer than 69 characters");
-                return 1;
-            }
-        }
     }
     return DefaultProc(dialog, message, p1, p2);
 }

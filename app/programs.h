@@ -7,7 +7,7 @@
 // both were confirmed, the texts are in programData and the description and type in
 // programRecord. `spec` is the file-open dialog's pattern or starting path. The fields take
 // at most 69 characters (the description 64): longer texts are refused while typing, and a
-// longer one pasted in, or a longer path chosen, is reported and not taken.
+// longer path chosen is reported and not taken.
 int EditProgramDialog(const std::string& spec);
 
 // ID_PROGADD: a new program file and its record; nothing is written when a dialog is
