@@ -23,10 +23,15 @@ bool IsDriveAnswer(std::string text) {
 }
 
 int BootDriveDialogProc(Window* dialog, int message, MessageParam p1, MessageParam p2) {
-    if (message == COMMAND && p1 == ID_OK && p2 == 0 &&
-        !IsDriveAnswer(FetchControlText(dialog, ID_BOOTDRIVE, 80))) {
-        ReportError("The boot drive must be a letter from A to Z");
-        return 1;
+    if (message == COMMAND && p1 == ID_OK && p2 == 0) {
+        const std::string answer = FetchControlText(dialog, ID_BOOTDRIVE, 80);
+        if (!IsDriveAnswer(answer)) {
+            ReportError("The boot drive must be a letter from A to Z");
+            // Back in the field with the answer selected, so that typing replaces it.
+            ShowControlText(dialog, ID_BOOTDRIVE, answer.c_str());
+            if (Window* field = WindowOfControl(TemplateOf(dialog), ID_BOOTDRIVE)) SendMessage(field, SETFOCUS, 1, 0);
+            return 1;
+        }
     }
     return DefaultProc(dialog, message, p1, p2);
 }
