@@ -62,6 +62,39 @@ protected:
         return s;
     }
 
+    // A framed multi-line editor at (0, 0) with the focus; its client area starts at (1, 1).
+    Window* Editor(const char* text, int width = 22, int height = 12, std::uint16_t extra = 0,
+                   WindowProc procedure = nullptr) {
+        Window* e = Create(EDITBOX, 0, 0, height, width, kFramed | ATTR_MULTILINE | extra, nullptr,
+                           procedure, "Doc");
+        if (text) SendMessage(e, SETTEXT, PtrParam(text), 0);
+        SendMessage(e, PAINT, 0, 0);
+        Focus(e);
+        return e;
+    }
+
+    // Places an editor's cursor with a click on the cell of (line, column).
+    void ClickAt(const Window* e, int line, int column) {
+        console.Tick(10).Click(e->rect.left + LeftInset(e) + column - e->leftColumn,
+                               e->rect.top + TopInset(e) + line - e->topLine);
+        Pump();
+    }
+
+    static std::string Cursor(const Window* e) {
+        return std::to_string(e->cursorLine) + ":" + std::to_string(e->cursorColumn);
+    }
+    static std::string Block(const Window* e) {
+        return std::to_string(e->blockStartLine) + ":" + std::to_string(e->blockStartColumn) + "-" +
+               std::to_string(e->blockEndLine) + ":" + std::to_string(e->blockEndColumn);
+    }
+    // The hardware cursor stands on the editor's cursor cell.
+    void ExpectCursorShown(const Window* e) const {
+        EXPECT_EQ(console.CursorColumn(), e->rect.left + LeftInset(e) + e->cursorColumn - e->leftColumn);
+        EXPECT_EQ(console.CursorRow(), e->rect.top + TopInset(e) + e->cursorLine - e->topLine);
+        EXPECT_EQ(e->cursorRow, e->cursorLine - e->topLine);
+        EXPECT_TRUE(console.CursorVisible());
+    }
+
     static std::vector<std::string> LoggedFrom(int message, const Window* w) {
         std::vector<std::string> out;
         for (const LoggedMessage& m : messageLog.entries) {
