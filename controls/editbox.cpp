@@ -244,8 +244,10 @@ int KeyboardCursor(Window* w, MessageParam p1, MessageParam p2) {
     w->cursorRow = I16(static_cast<int>(p2));
     w->cursorLine = I16(wantedLine);
     const int result = PassToBaseClass(EDITBOX, w, KEYBOARD_CURSOR, p1, p2);
-    if (w == focusWindow &&
-        CellVisibleInWindow(w, static_cast<int>(p1) + LeftInset(w), static_cast<int>(p2) + TopInset(w))) {
+    // The cursor belongs to the focused window: repainting another editor leaves it alone
+    // (losing the focus hides it, see SETFOCUS).
+    if (w != focusWindow) return result;
+    if (CellVisibleInWindow(w, static_cast<int>(p1) + LeftInset(w), static_cast<int>(p2) + TopInset(w))) {
         SendMessage(nullptr, SHOW_CURSOR, w->insertOn, 0);
     } else {
         SendMessage(nullptr, HIDE_CURSOR, 0, 0);
@@ -737,7 +739,9 @@ int EditBoxProc(Window* window, int message, MessageParam p1, MessageParam p2) {
         case SETFOCUS:
         case PAINT:
         case MOVE: {
+            const bool hadFocus = window == focusWindow;
             const int result = PassToBaseClass(EDITBOX, window, message, p1, p2);
+            if (message == SETFOCUS && p1 == 0 && hadFocus) SendMessage(nullptr, HIDE_CURSOR, 0, 0);
             SendCursor(window);
             return result;
         }

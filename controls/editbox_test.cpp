@@ -243,6 +243,19 @@ TEST_F(EditBoxTest, PagingRightOverAShortLineKeepsTheCursorAtItsEnd) {
     ExpectCursorShown(e);
 }
 
+TEST_F(EditBoxTest, TheCursorBelongsToTheFocusedEditor) {
+    Window* other = Create(EDITBOX, 30, 0, 5, 20, kFramed | ATTR_MULTILINE);
+    Window* e = Editor("text\n");
+    ClickAt(e, 0, 2);
+    SendMessage(other, PAINT, 0, 0);  // an editor without the focus repaints
+    ExpectCursorShown(e);
+    Window* plain = Create(NORMAL, 60, 0, 5, 10, ATTR_VISIBLE);
+    Focus(plain);
+    EXPECT_FALSE(console.CursorVisible());
+    Focus(e);
+    ExpectCursorShown(e);
+}
+
 // --- limits
 
 TEST_F(EditBoxTest, TheBlockGrowsBy64BytesWhenFull) {

@@ -1,6 +1,7 @@
 #include "controls/listbox.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
