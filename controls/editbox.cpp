@@ -235,8 +235,10 @@ int KeyboardCursor(Window* w, MessageParam p1, MessageParam p2) {
     if (line != wantedLine || column != wantedColumn) {
         w->cursorLine = I16(line);
         w->cursorColumn = I16(column);
+        const int top = w->topLine;
+        const int left = w->leftColumn;
         PlaceCursorInView(w);
-        Repaint(w);
+        if (w->topLine != top || w->leftColumn != left) Repaint(w);
         SendCursor(w);
         return 0;  // the placement above is the one in force
     }

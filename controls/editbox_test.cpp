@@ -329,6 +329,32 @@ TEST_F(FieldTest, ATextGivenByAddTextIsMarkedAndTypingReplacesIt) {
     EXPECT_EQ(Marks(5, 5, 11, kTextSelected), ".......");
 }
 
+TEST_F(FieldTest, AFieldScrollsSidewaysToKeepTheCursorInView) {
+    Window* f = Field("");
+    console.Type("abcdefghijklmnopqrstuvwxy");
+    Pump();
+    EXPECT_EQ(Value(f), "abcdefghijklmnopqrstuvwxy");
+    EXPECT_EQ(f->leftColumn, 6);
+    EXPECT_EQ(ScreenRow(5, 5, 24), "ghijklmnopqrstuvwxy ");
+    EXPECT_EQ(console.CursorColumn(), 24);
+    console.Key(KEY_HOME);
+    Pump();
+    EXPECT_EQ(ScreenRow(5, 5, 24), "abcdefghijklmnopqrst");
+}
+
+TEST_F(FieldTest, AGivenTextWiderThanTheFieldIsMarkedWholeWithTheCursorAtItsEnd) {
+    Window* f = Field("abcdefghijklmnopqrstuvwxy");
+    EXPECT_EQ(Block(f), "0:0-0:25");
+    EXPECT_EQ(f->cursorColumn, 25);
+    EXPECT_EQ(f->leftColumn, 6);
+    EXPECT_EQ(console.CursorColumn(), 24);
+    EXPECT_EQ(Marks(5, 5, 24, kTextSelected), std::string(19, 'S') + ".");
+    console.Type("z");
+    Pump();
+    EXPECT_EQ(Value(f), "z");
+    EXPECT_EQ(f->leftColumn, 0);
+}
+
 TEST_F(FieldTest, AMovementKeyOrAClickKeepsTheTextButDropsOrKeepsTheMark) {
     Window* f = Field("hello");
     console.Tick(10).Click(6, 5);

@@ -164,6 +164,21 @@ TEST_F(ListBoxTest, DoubleClickChoosesTheClickedItem) {
     EXPECT_EQ(LoggedFrom(LB_CHOOSE, parent), std::vector<std::string>{"3,0"});
 }
 
+TEST_F(ListBoxTest, TheScrollBarScrollsTheListAndADragEndsOnRelease) {
+    Window* list = List(Numbered(20), 5, ATTR_VSCROLL);
+    const int bar = list->rect.right;
+    console.Tick(10).Press(bar, 7).MoveMouse(bar, 9).Release();  // thumb from cell 1 to cell 3
+    Pump();
+    EXPECT_EQ(list->topLine, 15);
+    EXPECT_EQ(textBoxState.vThumbDragging, 0);
+    EXPECT_EQ(list->currentItem, 0);
+    EXPECT_EQ(ScreenRow(6, 11, 17), "item 15");
+    console.Tick(10).Click(15, 8);
+    Pump();
+    EXPECT_EQ(list->currentItem, 17);
+    EXPECT_EQ(HighlightedItems(list), std::vector<int>{17});
+}
+
 TEST_F(ListBoxTest, GetTextCopiesAnItemAndLeavesTheBufferForNoItem) {
     Window* list = List({"first", "second"});
     char buffer[16];
