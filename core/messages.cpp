@@ -8,6 +8,7 @@
 #include "core/screen.h"
 #include "core/window.h"
 #include "platform/console.h"
+#include "platform/dos_files.h"
 
 MessageSystem messageSystem;
 
@@ -277,6 +278,9 @@ void CriticalErrorHook(int drive) {
 }
 
 int ReportDiskError() {
+    // The host's file services record their disk errors as the critical-error handler would.
+    char drive = 0;
+    if (platform::TakeDiskError(drive)) CriticalErrorHook(drive - 'A');
     if (!ms.criticalErrorPending) return 0;
     ms.criticalErrorPending = false;
     bool retry = ms.askDiskError != nullptr && ms.askDiskError(ms.diskErrorText);

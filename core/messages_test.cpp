@@ -8,6 +8,7 @@
 
 #include "core/keyboard.h"
 #include "core/test_support.h"
+#include "platform/dos_files.h"
 
 namespace {
 
@@ -603,6 +604,9 @@ TEST_F(MessageTest, ADiskErrorIsReportedOnceWithTheDriveLetter) {
     CriticalErrorHook(0);
     EXPECT_EQ(ReportDiskError(), 2);
     EXPECT_EQ(asked, "Error accessing drive A");
+    platform::RecordDiskError('D');  // a failing host file operation
+    EXPECT_EQ(ReportDiskError(), 2);
+    EXPECT_EQ(asked, "Error accessing drive D");
     SetDiskErrorQuestion(nullptr);
     CriticalErrorHook(1);
     EXPECT_EQ(ReportDiskError(), 2);  // no box to ask with: cancel
