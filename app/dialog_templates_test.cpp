@@ -103,7 +103,7 @@ void ExpectMatchesTemplate(const platform::ScriptedConsole& con, DialogTemplate&
 }
 
 TEST_F(DialogTemplatesTest, EveryDialogShowsItsTemplate) {
-    std::strcpy(listTitle, "Select a Program");
+    for (DialogTemplate* list : {&ProgList, &AutoList, &ConfigList}) list->caption = "Select";
     // The help window's height and button row are completed at run time.
     DialogTemplate help = HelpBox;
     help.caption = "Topic";

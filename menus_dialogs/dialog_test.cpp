@@ -580,6 +580,12 @@ TEST_F(DialogTest, AModelessDialogReturnsAtOnceAndClosesItselfCommittingNoStates
     SendMessage(dialog, COMMAND, ID_OK, 0);
     EXPECT_EQ(DialogOf(sample), nullptr);
     EXPECT_EQ(IsCheckBoxTicked(&sample, kCheck), 0);
+
+    // Esc ends it as well; the window is gone when the key's handling is over.
+    RunDialog(nullptr, &sample, false, nullptr);
+    SendMessage(DialogOf(sample), KEYBOARD, KEY_ESC, 0);
+    EXPECT_EQ(DialogOf(sample), nullptr);
+    EXPECT_EQ(LiveWindowCount(), 0);
 }
 
 TEST_F(DialogTest, ControlTextsByCommandWhileRunning) {
@@ -600,6 +606,14 @@ TEST_F(DialogTest, ControlTextsByCommandWhileRunning) {
             EXPECT_EQ(untouched, "keep");
             con.Key(KEY_ESC);
         }});
+}
+
+TEST_F(DialogTest, AScriptThatRunsOutLeavesNoDialogBehind) {
+    DialogTemplate sample = MakeSample();
+    EXPECT_THROW(Run(sample, {}), platform::ScriptExhausted);
+    EXPECT_EQ(DialogOf(sample), nullptr);
+    EXPECT_EQ(LiveWindowCount(), 0);
+    EXPECT_EQ(messageSystem.keyboardCaptureWindow, nullptr);
 }
 
 TEST_F(DialogTest, TemplateOperationsOnMissingControlsDoNothing) {
