@@ -231,9 +231,13 @@ void OpenCancelBox(Window* parent, const char* title, const char* text) {
 }
 
 void DismissCancelBox() {
-    if (messageBoxState.openCancelBox != nullptr && IsLiveWindow(messageBoxState.openCancelBox)) {
+    if (messageBoxState.openCancelBox == nullptr) {
+        return;
+    }
+    if (IsLiveWindow(messageBoxState.openCancelBox)) {
         SendMessage(messageBoxState.openCancelBox, CLOSE_WINDOW, 0, 0);
     }
+    messageBoxState.openCancelBox = nullptr;
 }
 
 Window* OpenNoticeWindow(const char* text) {
