@@ -256,7 +256,8 @@ int KeyboardCursor(Window* w, MessageParam p1, MessageParam p2) {
 int AddText(Window* w, MessageParam p1) {
     const char* s = ParamPtr<const char>(p1);
     const int n = static_cast<int>(std::strlen(s));
-    if (w->textLimit < n + w->textCapacity) return 0;
+    // The line's newline counts toward the limit as a typed one does.
+    if (w->textLimit < n + w->textCapacity || TextLength(w) + n + 1 > w->textLimit) return 0;
     std::string candidate(w->textBuffer.data(), static_cast<std::size_t>(TextLength(w)));
     candidate.append(s).append(1, '\n');
     if (!TextFitsIndex(candidate)) return 0;
