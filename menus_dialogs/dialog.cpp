@@ -5,6 +5,7 @@
 #include <cctype>
 #include <vector>
 
+#include "controls/textbox.h"
 #include "core/command_ids.h"
 #include "core/keyboard.h"
 #include "core/messages.h"
@@ -25,11 +26,7 @@ const char* TextOrNull(const std::optional<std::string>& text) {
     return text ? text->c_str() : nullptr;
 }
 
-bool MoveOrSizeInProgress() {
-    return normalState.moveInProgress != 0 || normalState.sizeInProgress != 0;
-}
-
-// Algorithm of the dialog's CREATE_WINDOW: one child window per control.
+// The dialog's CREATE_WINDOW: one child window per control.
 void CreateControls(Window* dialog) {
     DialogTemplate* dialogTemplate = TemplateOf(dialog);
     if (dialogTemplate == nullptr) {
