@@ -155,6 +155,33 @@ TEST_F(TextBoxTest, AHighlightedLineStartsInTheSelectedColours) {
     EXPECT_EQ(console.Attr(6, 1), 0x0F);  // the escape keeps its colour, on the selected background
 }
 
+TEST_F(TextBoxTest, AnyBytesInTheTextPaintWithinTheWindow) {
+    // A document may hold the escape bytes themselves, also cut short at a line's end.
+    std::string text;
+    for (int c = 1; c < 256; ++c) {
+        if (c == '\n') continue;
+        text += static_cast<char>(c);
+        if (c % 7 == 0) text += '\n';
+    }
+    text += std::string("\xAE\n\xAE\x81\n\xAF\xAE");
+    const platform::CellWord beyond = console.ReadCell(12, 2);
+    Window* w = Box(text);
+    w->blockStartLine = 1;
+    w->blockStartColumn = 2;
+    w->blockEndLine = 30;
+    w->blockEndColumn = 1;
+    for (int left = 0; left < 8; ++left) {
+        for (int top = 0; top + 4 <= w->lineCount; top += 3) {
+            w->leftColumn = static_cast<std::int16_t>(left);
+            w->topLine = static_cast<std::int16_t>(top);
+            SendMessage(w, PAINT, 0, 0);
+            EXPECT_EQ(console.Char(0, 2), 0xB3);   // the frame stays whole
+            EXPECT_EQ(console.Char(11, 2), 0xB3);
+            EXPECT_EQ(console.ReadCell(12, 2), beyond);  // nothing beyond it
+        }
+    }
+}
+
 // --- scrolling
 
 TEST_F(TextBoxTest, ScrollMessagesStopAtTheEndsOfTheText) {
