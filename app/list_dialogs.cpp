@@ -61,7 +61,8 @@ int Choose(std::int16_t type) {
     const ListKind& kind = KindOfType(type);
     if (CountRecords(type) > static_cast<int>(MAX_LOADED_RECORDS))
         ReportError("Only the first 256 entries can be listed");
-    std::snprintf(listTitle, sizeof listTitle, "%s", catalogue.listTitle.c_str());
+    // Read when the dialog window is made; the title is not changed while the list runs.
+    kind.dialogTemplate->caption = catalogue.listTitle.c_str();
     const int confirmed = RunDialog(nullptr, kind.dialogTemplate, true, ListDialogProc);
     const int selection = catalogue.listSelection;
     int chosen = 0;
