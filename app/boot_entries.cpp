@@ -16,10 +16,6 @@
 #include "menus_dialogs/message_box.h"
 #include "platform/dos_files.h"
 
-CommandHooks commandHooks;
-
-void ResetCommandHooks() { commandHooks = CommandHooks{}; }
-
 namespace {
 
 constexpr int kDescriptionLength = 64;
