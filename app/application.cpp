@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/dialog_templates.h"
-#include "app/catalogue_pending.h"
+#include "app/location_dialogs.h"
 #include "app/main_window.h"
 #include "app/menu_tables.h"
 #include "app/settings.h"

@@ -28,6 +28,12 @@ protected:
         platform::SetActiveConsole(&console);
         ResetKolvaranState();
         RegisterKolvaranClasses();
+        // kv opens into the "Run A Program" list; most tests begin by cancelling it. A test
+        // that picks a program drops this step with console.ClearScript().
+        Then([this] {
+            EXPECT_TRUE(ScreenHas("Run A Program"));
+            console.Key(KEY_ESC);
+        });
     }
     ~KolvaranFixture() override {
         ResetKolvaranState();

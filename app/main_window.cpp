@@ -3,9 +3,11 @@
 #include <string>
 
 #include "app/catalogue.h"
-#include "app/catalogue_pending.h"
+#include "app/boot_entries.h"
 #include "app/documents.h"
 #include "app/fixed_text.h"
+#include "app/list_dialogs.h"
+#include "app/programs.h"
 #include "app/settings.h"
 #include "core/command_ids.h"
 #include "menus_dialogs/message_box.h"

@@ -2,7 +2,9 @@
 
 #include "app/application.h"
 #include "app/catalogue.h"
+#include "app/command_hooks.h"
 #include "app/dialog_templates.h"
+#include "app/documents.h"
 #include "app/error_report.h"
 #include "app/fixed_text.h"
 #include "app/main_window.h"
@@ -54,6 +56,10 @@ void RegisterKolvaranClasses() {
     RegisterApplicationClass();
     RouteErrorReportsToMessageBoxes();
     SetMenuCheckQuery([](int command) { return MenuCommandChecked(&MainMenu, command) != 0; });
+    commandHooks.openDocumentFile = [](const std::string& path) {
+        if (mainWindowState.applicationWindow != nullptr)
+            OpenDocumentFile(mainWindowState.applicationWindow, path);
+    };
 }
 
 int RunKolvaran(const char* programPath, ConsoleEvents events) {
@@ -110,6 +116,7 @@ void ResetKolvaranState() {
     ResetCatalogueState();
     ResetProgramData();
     ResetErrorReports();
+    ResetCommandHooks();
     ResetApplicationState();
     ResetMainWindowState();
 }

@@ -5,6 +5,8 @@
 
 #include "app/kolvaran_fixture.h"
 #include "app/fixed_text.h"
+#include "app/home_fixture.h"
+#include "app/program_file.h"
 #include "app/settings.h"
 #include "core/messages.h"
 #include "core/screen.h"
@@ -104,6 +106,44 @@ TEST_F(EntryTest, TheHandoverNamesTheHomeDirectoryOfThisRun) {
     EXPECT_EQ(platform::TestDrives::Read(d / "TOOLS" / "KV" / "kv.run"), "exit\r\n");
     EXPECT_FALSE(HomeFileExists("kv.run"));
 }
+
+// Picking a program in the first list ends the program before the loop has run a pass;
+// kv.run then names the run batch, and a program whose configuration is not in force
+// restarts the machine after writing it.
+struct PickCase {
+    const char* name;
+    bool linked;
+    int status;
+};
+
+class PickTest : public KolvaranFixture, public ::testing::WithParamInterface<PickCase> {};
+
+TEST_P(PickTest, PickingAProgramEndsTheProgram) {
+    const PickCase& p = GetParam();
+    ProgramData data;
+    SetFieldText(data.programPath, "C:\\GAMES\\DOOM.EXE");
+    const ProgramBytes program = EncodeProgramData(data);
+    platform::TestDrives::Write(home / "prog000.kv", std::string(program.begin(), program.end()));
+    platform::TestDrives::Write(home / "auto000.kv", "echo doom\r\n");
+    platform::TestDrives::Write(
+        home / "desc.kv", RecordBytesByHand("Doom", p.linked ? "auto000.kv" : "", "", "prog000.kv", 0, ENTRY_PROGRAM));
+    console.ClearScript();
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Run A Program"));
+        EXPECT_TRUE(ScreenHas("Doom"));
+        console.Key(KEY_ENTER);
+    });
+    EXPECT_EQ(RunProgram(), p.status);
+    EXPECT_EQ(App(), nullptr);
+    EXPECT_TRUE(HomeFileExists("tmp.run"));
+    EXPECT_NE(HomeFile("kv.run").find("tmp.run"), std::string::npos);
+    EXPECT_EQ(HomeFile("kv.run").find("exit"), std::string::npos);
+    EXPECT_EQ(std::filesystem::exists(c / "AUTOEXEC.BAT") || std::filesystem::exists(c / "autoexec.bat"), p.linked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Picks, PickTest,
+                         ::testing::Values(PickCase{"InForce", false, 0}, PickCase{"NeedsARestart", true, 3}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 bool quitNow = false;
 
