@@ -100,7 +100,13 @@ void TerminalInput::TakeMouse(const InputEvent& e) {
 bool TerminalInput::InputWaiting() const { return !queue_.empty() || !mousePending_.empty(); }
 
 void TerminalInput::PrepareWait() {
-    if (!queue_.empty() && !queue_.front().isKey) queue_.front().reported = true;
+    // A modifier change that waited through a whole pass unseen (a loop that never asks
+    // for the shift state) is let go at the next, so the keys behind it are not held up.
+    if (!queue_.empty() && !queue_.front().isKey) {
+        Entry& head = queue_.front();
+        if (head.passes > 0) head.reported = true;
+        ++head.passes;
+    }
     frozen_ = false;
 }
 
@@ -229,6 +235,15 @@ void TerminalInput::Clamp(int& column, int& row) const {
     };
     column = limit(column, travelLeft_, travelRight_, width_);
     row = limit(row, travelTop_, travelBottom_, height_);
+}
+
+void TerminalInput::ForgetHeldKeys() {
+    scratch_.clear();
+    decoder_.ForgetHeldKeys(scratch_);
+    InputEvent focusOut;
+    focusOut.type = InputEventType::FocusOut;
+    scratch_.push_back(focusOut);
+    Take(scratch_);
 }
 
 std::vector<InputEvent> TerminalInput::TakeReplies() {

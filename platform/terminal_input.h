@@ -46,8 +46,8 @@ public:
 
     // Something waits for the program (a key, a modifier change, a mouse report).
     bool InputWaiting() const;
-    // Called when the program is about to sleep: it has had its pass, so the next change
-    // that waits may be shown.
+    // Called when the program is about to sleep, before anything new is read: it has had
+    // its pass, so the next mouse change may be shown.
     void PrepareWait();
 
     // --- The Console view.
@@ -65,6 +65,10 @@ public:
     void SetMouseTravel(int left, int top, int right, int bottom);
     void SetScreenSize(int width, int height);
 
+    // The terminal lost the focus or was left for a while: keys and modifiers held down
+    // are forgotten, since their releases will not be seen.
+    void ForgetHeldKeys();
+
     // Replies to the console's queries (kitty flags, DA1, cursor and mode reports) that
     // arrived since the previous call.
     std::vector<InputEvent> TakeReplies();
@@ -77,6 +81,7 @@ private:
         KeyEvent key;
         bool fromPaste = false;
         bool reported = false;  // a modifier change that ShiftState() has shown
+        int passes = 0;         // waits of the program it has stood at the head through
     };
     struct MouseReport {
         int buttons;
