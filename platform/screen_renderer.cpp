@@ -157,7 +157,8 @@ void ScreenRenderer::Glyph(std::uint8_t ch, std::string& out) {
 void ScreenRenderer::WriteRow(std::span<const CellWord> row, int y, std::string& out) {
     const int w = width_;
     Look* shown = &shown_[static_cast<std::size_t>(y * w)];
-    std::vector<Look> want(static_cast<std::size_t>(w));
+    std::vector<Look>& want = want_;
+    want.resize(static_cast<std::size_t>(w));
     for (int x = 0; x < w; ++x) want[static_cast<std::size_t>(x)] = LookOf(row[static_cast<std::size_t>(x)]);
     auto dirty = [&](int x) { return !(want[static_cast<std::size_t>(x)] == shown[x]); };
     auto glyphBytes = [&](const Look& l) {
@@ -166,7 +167,8 @@ void ScreenRenderer::WriteRow(std::span<const CellWord> row, int y, std::string&
         return c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
     };
     // Blank cells with one background from x to the end of the row (0 when x is not blank).
-    std::vector<int> blankToEnd(static_cast<std::size_t>(w) + 1, 0);
+    std::vector<int>& blankToEnd = blankToEnd_;
+    blankToEnd.assign(static_cast<std::size_t>(w) + 1, 0);
     for (int x = w - 1; x >= 0; --x) {
         const Look& l = want[static_cast<std::size_t>(x)];
         bool same = x + 1 == w || (Blank(want[static_cast<std::size_t>(x) + 1]) &&
@@ -208,8 +210,8 @@ void ScreenRenderer::WriteRow(std::span<const CellWord> row, int y, std::string&
         while (x < end) {
             const Look& l = want[static_cast<std::size_t>(x)];
             int blanks = blankToEnd[static_cast<std::size_t>(x)];
-            if (features_.backgroundErase && blanks >= 4 && x + blanks == w) {
-                // The rest of the row is blank: erase to its end.
+            if (features_.backgroundErase && x + blanks == w && end - x >= 4) {
+                // The rest of the row is blank and mostly changed: erase to its end.
                 SetGraphics(false, out);
                 SetColorsFor(l, out);
                 out += "\x1b[K";
@@ -253,6 +255,7 @@ void ScreenRenderer::Render(std::span<const CellWord> cells, int width, int heig
         Invalidate();
     }
     std::string body;
+    const bool wholeFrame = full_;
     if (full_) {
         SetColors(LookOf(MakeCell(' ', 0x07)).fg, 0, body);
         body += "\x1b[H\x1b[2J";
@@ -261,8 +264,16 @@ void ScreenRenderer::Render(std::span<const CellWord> cells, int width, int heig
         shown_.assign(static_cast<std::size_t>(width * height), cleared);
         full_ = false;
     }
-    for (int y = 0; y < height; ++y)
-        WriteRow(cells.subspan(static_cast<std::size_t>(y * width), static_cast<std::size_t>(width)), y, body);
+    const auto rowSize = static_cast<std::size_t>(width);
+    const bool compare = lastCells_.size() == cells.size() && !wholeFrame;
+    for (int y = 0; y < height; ++y) {
+        auto row = cells.subspan(static_cast<std::size_t>(y) * rowSize, rowSize);
+        // A row whose cells are the words sent last time needs no look at all.
+        if (compare && std::equal(row.begin(), row.end(), lastCells_.begin() + static_cast<std::ptrdiff_t>(y * width)))
+            continue;
+        WriteRow(row, y, body);
+    }
+    lastCells_.assign(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(width * height));
     SetGraphics(false, body);
 
     bool drew = !body.empty();

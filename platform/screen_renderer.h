@@ -96,6 +96,9 @@ private:
     bool graphics_ = false;
     int cursorVisible_ = -1;
     int cursorBlock_ = -1;
+    std::vector<CellWord> lastCells_;  // the cells of the previous frame
+    std::vector<Look> want_;           // scratch of WriteRow
+    std::vector<int> blankToEnd_;
 };
 
 }  // namespace platform

@@ -592,9 +592,9 @@ void TerminalConsole::Resume() {
 // --- Screen -------------------------------------------------------------------------------
 
 void TerminalConsole::Present() {
-    if (!open_ || suspended_) return;
-    ProcessSignals();
-    if (!shared.active || hungUp_) return;
+    // A resize or a continue that came since is taken at the next look at the input, so the
+    // program repaints before anything of the new size is sent.
+    if (!open_ || suspended_ || !shared.active || hungUp_) return;
     frame_.clear();
     renderer_.Render(Cells(), Width(), Height(),
                      CursorFromShape(CursorColumn(), CursorRow(), CursorShape(), Width(), Height()), frame_);
