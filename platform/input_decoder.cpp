@@ -788,6 +788,7 @@ void InputDecoder::FinishX10(std::vector<InputEvent>& out) {
         e.mouseAction = (b & 3) == 0 ? MouseAction::WheelUp : MouseAction::WheelDown;
     } else if (b & 32) {
         e.mouseAction = MouseAction::Motion;
+        e.mouseButton = (b & 3) == 3 ? -1 : (b & 3);
     } else if ((b & 3) == 3) {
         e.mouseAction = MouseAction::Release;  // legacy releases do not name the button
     } else {

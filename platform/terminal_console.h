@@ -23,7 +23,12 @@
 //
 // Suspend() and Resume() hand the terminal to a child process (the DOS shell) and take it
 // back: while suspended the terminal is in the mode it was found in, on the normal screen,
-// and SIGINT/SIGQUIT are ignored (they belong to the child).
+// and SIGINT/SIGQUIT are ignored (they belong to the child). After Resume() the next
+// Present() sends the whole screen. Before replacing the process (exec), call Close().
+//
+// After WaitForInput() returns, a program should check QuitRequested() (end the message
+// loop) and TakeResized() (lay the windows out for the new Width() and Height() and repaint
+// everything).
 //
 // Only one TerminalConsole can be open at a time.
 #pragma once

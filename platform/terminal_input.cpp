@@ -78,7 +78,9 @@ void TerminalInput::TakeMouse(const InputEvent& e) {
             buttons = e.mouseButton < 0 ? 0 : buttons & ~bit(e.mouseButton);
             break;
         case MouseAction::Motion:
-            if (e.mouseButton < 0) buttons = 0;  // a report of no button heals a lost release
+            // Motion names the button held: a lost release or press is healed by it.
+            if (e.mouseButton < 0) buttons = 0;
+            else buttons |= bit(e.mouseButton);
             break;
         case MouseAction::WheelUp:
         case MouseAction::WheelDown:

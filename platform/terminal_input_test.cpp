@@ -181,6 +181,14 @@ TEST_F(InputModel, RightButtonAndLegacyReleases) {
     EXPECT_EQ(Pass(), "S00 L1 @2,3 B0");
 }
 
+TEST_F(InputModel, MotionNamingTheButtonHealsALostPressOrRelease) {
+    Feed("\x1b[<32;3;4M");  // a drag whose press went missing
+    EXPECT_EQ(Pass(), "S00 @2,3 B1");
+    Feed("\x1b[M@%$\x1b[<35;6;4M");  // X10 drag, then motion with no button: the release was lost
+    EXPECT_EQ(Pass(), "S00 @4,3 B1");
+    EXPECT_EQ(Pass(), "S00 L1 @5,3 B0");
+}
+
 TEST_F(InputModel, WheelScrollsLikeTheCursorKeys) {
     Feed("\x1b[<64;1;1M\x1b[<65;1;1M");
     EXPECT_EQ(Pass(), "S00 K10C8/00 @0,0 B0");
