@@ -37,7 +37,9 @@ bool SameMode(const termios& a, const termios& b) {
 // plays the terminal: it reads the output and answers the console's queries.
 class PtyProgram {
 public:
-    explicit PtyProgram(std::function<int()> body, bool kittyTerminal = false) : kitty_(kittyTerminal) {
+    explicit PtyProgram(std::function<int()> body, bool kittyTerminal = false, const char* term = "xterm-256color",
+                        const char* locale = "C.UTF-8")
+        : kitty_(kittyTerminal) {
         winsize ws{};
         ws.ws_row = 25;
         ws.ws_col = 80;
@@ -65,8 +67,8 @@ public:
                 ::signal(SIGTTOU, SIG_DFL);
                 rlimit noCore{0, 0};
                 ::setrlimit(RLIMIT_CORE, &noCore);
-                ::setenv("TERM", "xterm-256color", 1);
-                ::setenv("LC_ALL", "C.UTF-8", 1);
+                ::setenv("TERM", term, 1);
+                ::setenv("LC_ALL", locale, 1);
                 pid_t self = ::getpid();
                 ssize_t ignored = ::write(pidPipe[1], &self, sizeof self);
                 (void)ignored;
@@ -414,6 +416,37 @@ TEST(TerminalConsole, KittyTerminalGetsTheProtocolAndRealModifierState) {
     ASSERT_NE(pop, std::string::npos);
     EXPECT_LT(pop, out.rfind(kLeaveScreen)) << "popped before leaving the alternate screen";
     EXPECT_EQ(out.find("\x1b[>4;2m"), std::string::npos) << "no modifyOtherKeys with kitty";
+}
+
+int DrawFrameAndCursor() {
+    TerminalConsole console;
+    if (!console.Open()) return 90;
+    console.WriteCell(0, 0, MakeCell(0xC9, 0x1F));
+    console.WriteCell(1, 0, MakeCell(0x82, 0x1F));
+    console.SetCursorPosition(1, 0);
+    console.SetCursorShape(CURSOR_BLOCK);
+    console.Present();
+    return console.MousePresent() ? 10 : 0;
+}
+
+TEST(TerminalConsole, WithoutUtf8LinesComeFromTheDecGraphicsSet) {
+    PtyProgram p(DrawFrameAndCursor, false, "xterm-256color", "C");
+    EXPECT_EQ(p.Wait(), 10);
+    EXPECT_NE(p.Output().find("\x1b(0l\x1b(Be"), std::string::npos) << "╔ from the line set, é as e";
+    EXPECT_EQ(p.Output().find("\xe2\x95\x94"), std::string::npos) << "no UTF-8";
+    ExpectRestored(p);
+}
+
+TEST(TerminalConsole, LinuxConsoleGetsItsOwnCursorAndNoMouseModes) {
+    PtyProgram p(DrawFrameAndCursor, false, "linux");
+    EXPECT_EQ(p.Wait(), 0) << "no mouse on the console";
+    const std::string& out = p.Output();
+    EXPECT_NE(out.find("\x1b[?6c"), std::string::npos) << "block cursor, console style";
+    EXPECT_EQ(out.find(" q"), std::string::npos) << "never DECSCUSR on the console";
+    EXPECT_EQ(out.find("\x1b[?1002h"), std::string::npos);
+    EXPECT_EQ(out.find("\x1b[?u"), std::string::npos) << "no kitty query";
+    EXPECT_NE(out.rfind("\x1b[?0c"), std::string::npos) << "cursor put back";
+    EXPECT_TRUE(SameMode(p.Current(), p.Initial()));
 }
 
 TEST(TerminalConsole, OpenFailsClearlyWithoutATerminal) {
