@@ -50,3 +50,17 @@ int LeftReleases();
 void SetMouseTravel(int left, int right, int top, int bottom);
 
 void Beep();
+
+// Program-wide state of these services. Tests reset it with ResetKeyboardState().
+struct SavedCursor {
+    std::uint16_t position = 0;  // row in the high byte, column in the low byte
+    std::uint16_t shape = 0;
+};
+constexpr int CURSOR_STACK_SIZE = 50;
+struct KeyboardState {
+    SavedCursor cursorStack[CURSOR_STACK_SIZE] = {};
+    int cursorDepth = 0;
+    bool brightBackgrounds = false;  // blinking off
+};
+extern KeyboardState keyboardState;
+void ResetKeyboardState();

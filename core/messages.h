@@ -113,3 +113,84 @@ void SetDiskErrorQuestion(DiskErrorQuestion ask);
 // A loop with work of its own between passes (printing) sets this so that passes never
 // wait for input.
 void SetBusyLoop(bool busy);
+
+// --- The machinery behind the operations above, and its program-wide state.
+
+// One raw input event: the message number and two parameter words.
+struct Event {
+    std::int16_t message = 0;
+    std::int16_t word1 = 0;
+    std::int16_t word2 = 0;
+};
+struct QueuedMessage {
+    Window* window = nullptr;
+    std::int16_t message = 0;
+    MessageParam p1 = 0;
+    MessageParam p2 = 0;
+    bool cancelled = false;  // its window was freed before delivery
+};
+constexpr int QUEUE_SIZE = 50;
+
+// Reads the local time of day for the clock text.
+using LocalTimeSource = void (*)(int& hour, int& minute);
+
+struct MessageSystem {
+    Event events[QUEUE_SIZE] = {};
+    int eventRead = 0;
+    int eventWrite = 0;
+    int eventCount = 0;
+    QueuedMessage messages[QUEUE_SIZE] = {};
+    int messageRead = 0;
+    int messageWrite = 0;
+    int messageCount = 0;
+
+    // Tick timers: negative stopped, 0 expired, positive ticks to go.
+    std::int16_t doubleClickCountdown = -1;
+    std::int16_t repeatCountdown = -1;
+    std::int16_t clockCountdown = -1;
+    std::int16_t repeatInterval = 7;
+
+    std::uint8_t lastShiftState = 0;
+    int mouseColumn = 0;  // as read in the current pass
+    int mouseRow = 0;
+    int reportedColumn = -1;  // last reported by MOUSE_MOVED
+    int reportedRow = -1;
+    int pressColumn = -1;  // last left-button press
+    int pressRow = -1;
+
+    char clockText[9] = {};
+    bool clockBlink = false;
+    Window* clockWindow = nullptr;
+
+    Window* keyboardCaptureWindow = nullptr;
+    MessageParam keyboardCaptureExclusive = 0;
+    Window* mouseCaptureWindow = nullptr;
+    MessageParam mouseCaptureExclusive = 0;
+
+    bool timerHooked = false;
+    bool keyboardHooked = false;
+    bool criticalErrorPending = false;
+    char diskErrorText[24] = "Error accessing drive x";
+    DiskErrorQuestion askDiskError = nullptr;
+    LocalTimeSource localTime = nullptr;  // null: the host's local time
+
+    bool busyLoop = false;
+    bool lastPassIdle = false;  // the previous pass delivered nothing
+};
+extern MessageSystem messageSystem;
+void ResetMessageSystem();  // everything as at program start (tests)
+
+// One polling pass over the devices (the start of every DispatchMessages pass).
+void PollInputDevices();
+// Queues a raw event; dropped when 50 are waiting.
+void QueueEvent(int message, int word1, int word2);
+// Counts the tick timers down by the ticks that passed.
+void TimerTickHook(int ticks);
+// Takes the ticks that passed from the console and counts the timers down; loops that
+// wait outside DispatchMessages call it so that time keeps running.
+void AdvanceTicks();
+// A failing disk operation on a drive (0 = A:) records the error for ReportDiskError.
+void CriticalErrorHook(int drive);
+// Forgets every reference the message system holds to a window whose record is freed:
+// captures (and links through it), the clock window, messages posted to it.
+void ForgetWindowInMessageSystem(Window* window);

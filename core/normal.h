@@ -22,7 +22,16 @@ struct NormalState {
 };
 extern NormalState normalState;
 
+// Puts the class's program-wide state back as at start: the flags above, the outline window
+// and its saved cells (tests, and the end of kv).
+void ResetNormalState();
+
 // Help display by topic name; installed by the help windows (nothing happens until then).
 using HelpDisplay = void (*)(const char* topic);
 void SetHelpDisplay(HelpDisplay display);
 void ShowHelpTopic(const char* topic);
+
+// The system menu of a window (opened from its control box, or with Alt+space); installed by
+// the menus (nothing happens until then).
+using SystemMenuOpener = void (*)(Window* window);
+void SetSystemMenuOpener(SystemMenuOpener opener);

@@ -27,6 +27,8 @@ struct ScreenState {
     std::uint16_t overlapCheck = 0;
 };
 extern ScreenState screenState;
+// The current colours, overlap mode and the current table as at program start (tests).
+void ResetScreenState();
 
 int ScreenWidth();
 int ScreenHeight();

@@ -135,7 +135,7 @@ struct Window {
     std::int16_t cursorRow = 0;
     std::int16_t textModified = 0;
     std::vector<char> undoText;  // empty when there is nothing to undo
-    std::int16_t undoLength = 0;
+    std::int32_t undoLength = 0;  // a block may be longer than 32767 characters
     std::int16_t insertOn = 0;
     std::int16_t wrapOn = 0;
     std::uint16_t textLimit = 0;
@@ -196,6 +196,7 @@ void UnlinkBuilt(Window* window);
 void PushZTop(Window* window);
 void PushZBottom(Window* window);
 void UnlinkZ(Window* window);
+bool IsInZOrder(const Window* window);
 Window* FirstChild(Window* parent);
 Window* NextSibling(Window* parent, Window* window);
 Window* LastChild(Window* parent);
@@ -230,5 +231,10 @@ inline Window*& focusWindow = windowSystem.focusWindow;
 
 // Frees every window record still alive and empties the lists (tests, and the end of kv).
 void ResetWindowSystem();
-// The record is freed by the NORMAL class at the end of CLOSE_WINDOW.
+// The record is freed by the NORMAL class at the end of CLOSE_WINDOW. It also leaves both
+// lists, loses the focus, and the message system forgets it (captures, clock, posted
+// messages), so that nothing keeps a pointer to the freed record. A window that was not
+// made by CreateWindow (the static outline window) is left alone.
 void FreeWindowRecord(Window* window);
+// The number of window records alive.
+int LiveWindowCount();

@@ -1,0 +1,135 @@
+#include "app/entry_files.h"
+
+#include "app/error_report.h"
+#include "app/fixed_text.h"
+#include "app/settings.h"
+#include "platform/dos_files.h"
+
+namespace {
+
+struct KindConstants {
+    std::int16_t kind;
+    const char* prefix;
+    FileNameField CatalogueRecord::* ownFile;
+    CatalogueRecord CatalogueState::* workRecord;
+    const char* copyError;
+};
+
+constexpr KindConstants kinds[] = {
+    {ENTRY_AUTOEXEC, "auto", &CatalogueRecord::autoexecFile, &CatalogueState::autoexecRecord,
+     "Cannot open autoexec.bat entry file"},
+    {ENTRY_CONFIG, "cfg", &CatalogueRecord::configFile, &CatalogueState::configRecord,
+     "Cannot open config.sys entry file"},
+};
+
+const KindConstants* Constants(std::int16_t kind) {
+    for (const auto& k : kinds)
+        if (k.kind == kind) return &k;
+    return nullptr;
+}
+
+std::string BootPath(std::int16_t kind) {
+    return kind == ENTRY_AUTOEXEC ? AutoexecBootPath() : ConfigBootPath();
+}
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+std::optional<std::string> ReadTextFile(std::string_view path) {
+    return platform::ReadFile(path, platform::FileType::Text);
+}
+
+bool WriteTextFile(std::string_view text, std::string_view path) {
+    return platform::ReplaceFile(path, text, platform::FileType::Text);
+}
+
+bool ContainsStartLine(std::string_view text) {
+    constexpr std::string_view needle = "kv.exe";
+    if (text.size() < needle.size()) return false;
+    for (std::size_t i = 0; i + needle.size() <= text.size(); ++i) {
+        std::size_t j = 0;
+        while (j < needle.size() && Lower(text[i + j]) == needle[j]) ++j;
+        if (j == needle.size()) return true;
+    }
+    return false;
+}
+
+bool ConfigurationDiffers(const CatalogueRecord& record) {
+    return (!FieldEmpty(record.autoexecFile) && !SameLinkName(record.autoexecFile, settings.currentAutoexec)) ||
+           (!FieldEmpty(record.configFile) && !SameLinkName(record.configFile, settings.currentConfig));
+}
+
+void RecordCurrentNames(std::int16_t kind, const CatalogueRecord& record) {
+    if (kind == ENTRY_AUTOEXEC || kind == ENTRY_PROGRAM) settings.currentAutoexec = record.autoexecFile;
+    if (kind == ENTRY_CONFIG || kind == ENTRY_PROGRAM) settings.currentConfig = record.configFile;
+    SaveSettings();
+}
+
+void RestartComputer() { platform::RestartMachine(); }
+
+bool CopyEntryToBootFile(std::int16_t kind, const FileNameField& entryName) {
+    const KindConstants* k = Constants(kind);
+    if (k == nullptr) return false;
+    auto entryPath = HomeEntryPath(FieldText(entryName));
+    std::optional<std::string> text;
+    if (entryPath) text = ReadTextFile(*entryPath);
+    // A missing entry file must not empty the boot file.
+    if (!text || !WriteTextFile(*text, BootPath(kind))) {
+        ReportError(k->copyError);
+        return false;
+    }
+    return true;
+}
+
+bool WriteProgramConfiguration(const CatalogueRecord& record) {
+    if (!FieldEmpty(record.autoexecFile) && !CopyEntryToBootFile(ENTRY_AUTOEXEC, record.autoexecFile))
+        return false;
+    if (!FieldEmpty(record.configFile) && !CopyEntryToBootFile(ENTRY_CONFIG, record.configFile))
+        return false;
+    return true;
+}
+
+bool AddBootEntry(std::int16_t kind, std::string description) {
+    const KindConstants* k = Constants(kind);
+    if (k == nullptr) return false;
+    CatalogueRecord& record = catalogue.*(k->workRecord);
+    StripLineEnd(description);
+    SetFieldText(record.description, description);
+    record.type = kind;
+    record.position = FindFreeRecord();
+
+    // A missing boot file gives an empty entry.
+    std::string text = ReadTextFile(BootPath(kind)).value_or("");
+    FileNameField& own = record.*(k->ownFile);
+    if (!NextEntryFileName(own, k->prefix)) {
+        ReportError("Cannot create entry file");
+        return false;
+    }
+    if (kind == ENTRY_AUTOEXEC && !ContainsStartLine(text)) {
+        // On its own line, also when the boot file's last line had no line end.
+        if (!text.empty() && text.back() != '\n') text += '\n';
+        text += HomePath("kv.exe") + "\n";
+    }
+    std::string entryPath = HomePath(FieldText(own));
+    if (!WriteTextFile(text, entryPath)) {
+        ReportError("Cannot create entry file");
+        own.fill('\0');
+        return false;
+    }
+    if (!WriteRecord(record)) {
+        platform::DeleteFile(entryPath);  // an entry file no record names would only be in the way
+        return false;
+    }
+    return true;
+}
+
+bool DeleteBootEntry(std::int16_t kind, CatalogueRecord& record) {
+    const KindConstants* k = Constants(kind);
+    if (k == nullptr) return false;
+    if (auto path = HomeEntryPath(FieldText(record.*(k->ownFile)))) platform::DeleteFile(*path);
+    record.type = ENTRY_FREE;
+    if (!WriteRecord(record)) return false;
+    ClearLinks(kind, record);
+    return true;
+}

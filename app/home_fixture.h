@@ -1,0 +1,58 @@
+// Test support: drive C: on a temporary folder with the default home directory
+// C:\kolvaran and an empty catalogue, and every program-wide record at its start values.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/catalogue.h"
+#include "app/error_report.h"
+#include "app/program_file.h"
+#include "app/settings.h"
+#include "platform/dos_test_drives.h"
+
+class HomeFixture : public ::testing::Test {
+protected:
+    HomeFixture() {
+        ResetSettings();
+        ResetCatalogueState();
+        ResetProgramData();
+        ResetErrorReports();
+        std::filesystem::create_directories(home);
+        BuildCataloguePath();
+        CreateCatalogueIfMissing();
+    }
+    ~HomeFixture() override {
+        ResetSettings();
+        ResetCatalogueState();
+        ResetErrorReports();
+    }
+
+    static std::vector<std::string> Errors() { return ReportedErrors(); }
+    std::string Catalogue() const { return platform::TestDrives::Read(home / "desc.kv"); }
+
+    platform::TestDrives drives;
+    std::filesystem::path c = drives.Map('C');
+    std::filesystem::path home = c / "kolvaran";
+};
+
+// One catalogue record as its bytes, laid out by hand (independent of EncodeRecord).
+inline std::string RecordBytesByHand(const std::string& description, const std::string& autoexec,
+                                     const std::string& config, const std::string& program,
+                                     std::int32_t position, std::int16_t type, char reserved = 0) {
+    std::string bytes(111, '\0');
+    bytes.replace(0, description.size(), description);
+    bytes[65] = reserved;
+    bytes.replace(66, autoexec.size(), autoexec);
+    bytes.replace(79, config.size(), config);
+    bytes.replace(92, program.size(), program);
+    auto p = static_cast<std::uint32_t>(position);
+    for (int i = 0; i < 4; ++i) bytes[static_cast<std::size_t>(105 + i)] = static_cast<char>(p >> (8 * i) & 0xFF);
+    auto t = static_cast<std::uint16_t>(type);
+    bytes[109] = static_cast<char>(t & 0xFF);
+    bytes[110] = static_cast<char>(t >> 8);
+    return bytes;
+}

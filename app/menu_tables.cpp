@@ -1,0 +1,195 @@
+#include "app/menu_tables.h"
+
+#include <array>
+
+#include "controls/clipboard.h"
+#include "core/command_ids.h"
+#include "platform/key_codes.h"
+
+namespace {
+
+constexpr MenuSelection Item(const char* label, int command, const char* helpTopic,
+                             KeyCode hotKey = 0, std::uint16_t flags = 0) {
+    return MenuSelection{label, static_cast<std::int16_t>(command), hotKey, flags, helpTopic};
+}
+constexpr MenuSelection kSeparator{kMenuSeparator, 0, 0, 0, nullptr};
+// A row whose label the application fills in at run time.
+constexpr MenuSelection Blank(int command, const char* helpTopic) {
+    return MenuSelection{nullptr, static_cast<std::int16_t>(command), 0, 0, helpTopic};
+}
+
+using MainPulldowns = std::array<Pulldown, MAIN_MENU_PULLDOWNS>;
+
+constexpr MainPulldowns CompiledMainMenu() {
+    return MainPulldowns{{
+        {"~File", PrepareFileMenu, "Read/write/print files. Go to DOS", -1, 0,
+         {Item("~New", ID_NEW, "ID_NEW"),
+          Item("~Open...", ID_OPEN, "ID_OPEN"),
+          Item("R~un a Pragram", ID_PROGEXEC, "ID_PROGEXEC", KEY_ALT_R),
+          kSeparator,
+          Item("Sa~ve", ID_SAVE, "ID_SAVE", KEY_ALT_V, SEL_INACTIVE),
+          Item("Save ~as...", ID_SAVEAS, "ID_SAVEAS", 0, SEL_INACTIVE),
+          kSeparator,
+          Item("~Print", ID_PRINT, "ID_PRINT", 0, SEL_INACTIVE),
+          Item("P~rinter Setup...", ID_PRINTSETUP, "ID_PRINTSETUP"),
+          kSeparator,
+          Item("~DOS", ID_DOS, "ID_DOS"),
+          Item("Re~boot", ID_REBOOT, "ID_REBOOT", KEY_ALT_B),
+          Item("E~xit", ID_EXIT, "ID_EXIT", KEY_ALT_X)}},
+        {"~Edit", PrepareEditMenu, "Clipboard, delete text, paragraph", -1, 0,
+         {Item("~Undo", ID_UNDO, "ID_UNDO", KEY_ALT_BS, SEL_INACTIVE),
+          kSeparator,
+          Item("Cu~t", ID_CUT, "ID_CUT", KEY_SHIFT_DEL, SEL_INACTIVE),
+          Item("~Copy", ID_COPY, "ID_COPY", KEY_CTRL_INS, SEL_INACTIVE),
+          Item("~Paste", ID_PASTE, "ID_PASTE", KEY_SHIFT_INS, SEL_INACTIVE),
+          kSeparator,
+          Item("Cl~ear", ID_CLEAR, "ID_CLEAR", 0, SEL_INACTIVE),
+          Item("~Delete", ID_DELETETEXT, "ID_DELETETEXT", KEY_DEL, SEL_INACTIVE),
+          kSeparator,
+          Item("Pa~ragraph", ID_PARAGRAPH, "ID_PARAGRAPH", KEY_ALT_P, SEL_INACTIVE)}},
+        {"~Search", PrepareSearchMenu, "Search and replace", -1, 0,
+         {Item("~Search...", ID_SEARCH, "ID_SEARCH", 0, SEL_INACTIVE),
+          Item("~Replace...", ID_REPLACE, "ID_REPLACE", 0, SEL_INACTIVE),
+          Item("~Next", ID_SEARCHNEXT, "ID_SEARCHNEXT", KEY_F3, SEL_INACTIVE)}},
+        {"~Options", nullptr, "Editor, display and configuration options", -1, 0,
+         {Item("~Display...", ID_DISPLAY, "ID_DISPLAY"),
+          kSeparator,
+          Item("~Boot Drive", ID_BOOTDRIVE, "ID_BOOTDRIVE"),
+          Item("~Home Directory", ID_HOMEDIR, "ID_HOMEDIR"),
+          Item("Show ~Configuration", ID_SHOWAC, "ID_SHOWAC"),
+          kSeparator,
+          Item("~Programs", ID_PROGRAM, "ID_PROGRAM", 0, SEL_CASCADED),
+          Item("~Autoexec", ID_AUTO, "ID_AUTO", 0, SEL_CASCADED),
+          Item("~Config", ID_CONFIG, "ID_CONFIG", 0, SEL_CASCADED),
+          kSeparator,
+          Item("~Insert", ID_INSERT, "ID_INSERT", KEY_INS, SEL_TOGGLE),
+          Item("~Word wrap", ID_WRAP, "ID_WRAP", 0, SEL_TOGGLE),
+          Item("~Tabs ( )", ID_TABS, "ID_TABS", 0, SEL_CASCADED),
+          kSeparator,
+          Item("~Save Options", ID_SAVEOPTIONS, "ID_SAVEOPTIONS")}},
+        // The rows are a template that the application fills before each opening; with
+        // no label in row 0 the pulldown is empty.
+        {"~Window", nullptr, "Select/close document windows", -1, 0,
+         {Blank(ID_CLOSEALL, "ID_CLOSEALL"), kSeparator, Blank(ID_WINDOW, "ID_WINDOW"),
+          Blank(ID_WINDOW, "ID_WINDOW"), Blank(ID_WINDOW, "ID_WINDOW"),
+          Blank(ID_WINDOW, "ID_WINDOW"), Blank(ID_WINDOW, "ID_WINDOW"),
+          Blank(ID_WINDOW, "ID_WINDOW"), Blank(ID_WINDOW, "ID_WINDOW"),
+          Blank(ID_WINDOW, "ID_WINDOW"), Blank(ID_WINDOW, "ID_WINDOW"),
+          Blank(ID_WINDOW, "ID_WINDOW"), Blank(ID_WINDOW, "ID_WINDOW"),
+          Item("~More Windows...", ID_MOREWINDOWS, "ID_MOREWINDOWS"),
+          Blank(ID_WINDOW, "ID_WINDOW")}},
+        {"~Help", nullptr, "Get help", -1, 0,
+         {Item("~Help for help...", ID_HELPHELP, "ID_HELPHELP"),
+          Item("~Keys help...", ID_KEYSHELP, "ID_KEYSHELP"),
+          Item("Help ~index...", ID_HELPINDEX, "ID_HELPINDEX"),
+          kSeparator,
+          Item("~About...", ID_ABOUT, "ID_ABOUT")}},
+        {nullptr, nullptr, nullptr, ID_TABS, 0,
+         {Item("~2 Tab Stops", ID_TAB2, "ID_TAB2"),
+          Item("~4 Tab Stops", ID_TAB4, "ID_TAB4"),
+          Item("~6 Tab Stops", ID_TAB6, "ID_TAB6"),
+          Item("~8 Tab Stops", ID_TAB8, "ID_TAB8")}},
+        {nullptr, nullptr, nullptr, ID_PROGRAM, 0,
+         {Item("~Add", ID_PROGADD, "ID_PROGADD"),
+          Item("~Delete", ID_PROGDEL, "ID_PROGDEL"),
+          kSeparator,
+          Item("Li~nk", ID_PROGLINK, "ID_PROGLINK"),
+          Item("Unlink Au~toexec", ID_PROGAUNLINK, "ID_PROGAUNLINK"),
+          Item("~Unlink Config", ID_PROGCUNLINK, "ID_PROGCUNLINK"),
+          kSeparator,
+          Item("~List", ID_PROGLIST, "ID_PROGLIST"),
+          Item("~Edit", ID_PROGEDIT, "ID_PROGEDIT"),
+          Item("~Run", ID_PROGEXEC, "ID_PROGEXEC", KEY_ALT_R)}},
+        // Each Unlink row removes the link from this side, so it carries the command
+        // named after the other side.
+        {nullptr, nullptr, nullptr, ID_AUTO, 0,
+         {Item("~Add", ID_AUTOADD, "ID_AUTOADD"),
+          Item("~Delete     ", ID_AUTODEL, "ID_AUTODEL"),
+          kSeparator,
+          Item("Li~nk Config.sys", ID_AUTOLINK, "ID_AUTOLINK"),
+          Item("~Unlink Config.sys", ID_CONFIGUNLINK, "ID_CONFIGUNLINK"),
+          kSeparator,
+          Item("~List", ID_AUTOLIST, "ID_AUTOLIST"),
+          Item("~Edit", ID_AUTOEDIT, "ID_AUTOEDIT"),
+          Item("~Select", ID_AUTOEXEC, "ID_AUTOEXEC")}},
+        {nullptr, nullptr, nullptr, ID_CONFIG, 0,
+         {Item("~Add", ID_CONFIGADD, "ID_CONFIGADD"),
+          Item("~Delete     ", ID_CONFIGDEL, "ID_CONFIGDEL"),
+          kSeparator,
+          Item("Li~nk Autoexec.bat", ID_CONFIGLINK, "ID_CONFIGLINK"),
+          Item("~Unlink Autoexec.bat", ID_AUTOUNLINK, "ID_AUTOUNLINK"),
+          kSeparator,
+          Item("~List", ID_CONFIGLIST, "ID_CONFIGLIST"),
+          Item("~Edit", ID_CONFIGEDIT, "ID_CONFIGEDIT"),
+          Item("~Select", ID_CONFIGEXEC, "ID_CONFIGEXEC")}},
+    }};
+}
+
+constexpr Pulldown CompiledSystemMenu() {
+    return Pulldown{"System Menu", nullptr, nullptr, -1, 0,
+                    {Item("~Restore", ID_SYSRESTORE, "ID_SYSRESTORE"),
+                     Item("~Move", ID_SYSMOVE, "ID_SYSMOVE"),
+                     Item("~Size", ID_SYSSIZE, "ID_SYSSIZE"),
+                     Item("Mi~nimize", ID_SYSMINIMIZE, "ID_SYSMINIMIZE"),
+                     Item("Ma~ximize", ID_SYSMAXIMIZE, "ID_SYSMAXIMIZE"),
+                     kSeparator,
+                     Item("~Close", ID_SYSCLOSE, "ID_SYSCLOSE", KEY_CTRL_F4)}};
+}
+
+MainPulldowns mainMenuPulldowns = CompiledMainMenu();
+std::array<Pulldown, 1> systemMenuPulldowns = {CompiledSystemMenu()};
+
+}  // namespace
+
+MenuBarTable MainMenu{-1, mainMenuPulldowns};
+MenuBarTable SystemMenu{-1, systemMenuPulldowns};
+
+Pulldown& MainMenuPulldown(MainMenuIndex which) {
+    return mainMenuPulldowns[static_cast<std::size_t>(which)];
+}
+
+void ResetMenuTables() {
+    mainMenuPulldowns = CompiledMainMenu();
+    systemMenuPulldowns = {CompiledSystemMenu()};
+    MainMenu.openIndex = -1;
+    SystemMenu.openIndex = -1;
+}
+
+bool IsDocumentWindow(const Window* window) {
+    return window != nullptr && window->windowClass == EDITBOX &&
+           (window->attributes & ATTR_MULTILINE) != 0;
+}
+
+void PrepareFileMenu(Window* window, Pulldown*) {
+    for (int id : {ID_SAVE, ID_SAVEAS, ID_PRINT}) {
+        if (IsDocumentWindow(window))
+            MenuEnableCommand(&MainMenu, id);
+        else
+            MenuDisableCommand(&MainMenu, id);
+    }
+}
+
+void PrepareEditMenu(Window* window, Pulldown*) {
+    for (int id : {ID_CUT, ID_COPY, ID_CLEAR, ID_DELETETEXT, ID_PARAGRAPH, ID_PASTE, ID_UNDO})
+        MenuDisableCommand(&MainMenu, id);
+    if (!IsDocumentWindow(window)) return;
+    const bool blockMarked = window->blockStartLine != 0 || window->blockStartColumn != 0 ||
+                             window->blockEndLine != 0 || window->blockEndColumn != 0;
+    if (blockMarked) {
+        for (int id : {ID_CUT, ID_COPY, ID_CLEAR, ID_DELETETEXT})
+            MenuEnableCommand(&MainMenu, id);
+    }
+    MenuEnableCommand(&MainMenu, ID_PARAGRAPH);
+    if ((window->attributes & ATTR_READONLY) == 0 && clipboard.holdsText)
+        MenuEnableCommand(&MainMenu, ID_PASTE);
+    if (!window->undoText.empty()) MenuEnableCommand(&MainMenu, ID_UNDO);
+}
+
+void PrepareSearchMenu(Window* window, Pulldown*) {
+    for (int id : {ID_SEARCH, ID_REPLACE, ID_SEARCHNEXT}) {
+        if (IsDocumentWindow(window))
+            MenuEnableCommand(&MainMenu, id);
+        else
+            MenuDisableCommand(&MainMenu, id);
+    }
+}

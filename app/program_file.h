@@ -1,0 +1,56 @@
+// Program files (prog000.kv ...: four 70-byte texts, 280 bytes) and the run batch kv.run
+// and tmp.run that a program run leaves for the batch file that started kv.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "app/catalogue.h"
+
+constexpr std::size_t PROGRAM_FIELD_SIZE = 70;
+constexpr std::size_t PROGRAM_FILE_SIZE = 4 * PROGRAM_FIELD_SIZE;
+
+using ProgramField = std::array<char, PROGRAM_FIELD_SIZE>;
+struct ProgramData {
+    ProgramField preCommand{};   // 0
+    ProgramField options{};      // 70
+    ProgramField postCommand{};  // 140
+    ProgramField programPath{};  // 210
+};
+
+using ProgramBytes = std::array<std::uint8_t, PROGRAM_FILE_SIZE>;
+ProgramBytes EncodeProgramData(const ProgramData& data);
+// From the bytes of a program file: a short file leaves the missing bytes zero, bytes beyond
+// 280 are ignored, and every field ends with NUL.
+ProgramData DecodeProgramData(std::span<const std::uint8_t> bytes);
+
+// The program-wide buffer the program commands share.
+extern ProgramData programData;
+void ResetProgramData();
+
+// Reads the program file of that name in the home directory (a name with a drive, a
+// separator or ".." names none); false when it cannot be opened.
+bool ReadProgramFile(std::string_view fileName, ProgramData& data);
+// Creates or replaces the program file through a new file and a rename; false on failure.
+bool WriteProgramFile(std::string_view fileName, const ProgramData& data);
+
+// The lines of tmp.run: the pre-execution command, the program with its options, the
+// post-execution command; empty commands are left out.
+std::string RunBatchText(const ProgramData& data);
+
+// The part of adding a program that follows its dialogs: a new program file from
+// programData, then the record (programRecord) in a free slot. False, with nothing left
+// behind, when either cannot be written.
+bool AddProgramEntry();
+// The end of editing a program: programData back to its file, the record at its position.
+bool SaveEditedProgram();
+// Deleting the chosen program: its file is removed and its slot freed.
+bool DeleteProgramEntry();
+// Running the chosen program (chosenProgram, programRecord), after the choice: kv.run names
+// tmp.run, tmp.run gets the commands, and the program's configuration is written when it
+// differs from the one in force. 0 failed (reported), 1 done, 3 done and a restart needed.
+int RunChosenProgram();

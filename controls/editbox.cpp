@@ -1,0 +1,799 @@
+#include "controls/editbox.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "controls/editbox_blocks.h"
+#include "controls/textbox.h"
+#include "core/command_ids.h"
+#include "core/keyboard.h"
+#include "core/messages.h"
+#include "core/screen.h"
+#include "platform/key_codes.h"
+
+EditorSettings editorSettings;
+
+namespace {
+
+std::int16_t I16(int v) { return static_cast<std::int16_t>(v); }
+
+char CursorChar(const Window* w) { return CharAt(w, CursorPosition(w)); }
+bool IsSpaceOrNewline(char c) { return c == ' ' || c == '\n'; }
+// On the last character of the text, or on its terminating NUL.
+bool OnLastCharacter(const Window* w) {
+    const int p = CursorPosition(w);
+    return CharAt(w, p) == '\0' || CharAt(w, p + 1) == '\0';
+}
+bool AtBeginning(const Window* w) { return w->cursorLine == 0 && w->cursorColumn == 0; }
+int ClientColumn(const Window* w) { return w->cursorColumn - w->leftColumn; }
+void Repaint(Window* w) { SendMessage(w, PAINT, 0, 0); }
+bool ReadOnly(const Window* w) { return w->attributes & ATTR_READONLY; }
+void DropBlock(Window* w) {
+    if (!BlockExists(w)) return;
+    ClearBlockFields(w);
+    Repaint(w);
+}
+
+// Characters the editor stores: printable codes and the newline.
+bool Insertable(int key) { return key > 0 && key <= 0xFF && (key >= 32 || key == '\n'); }
+
+void ResetText(Window* w) {
+    w->textBuffer.assign((IsMultiLineEditor(w) ? kMultiLineCapacity : kSingleLineCapacity) + 2u, '\0');
+    w->lineCount = 0;
+    w->cursorLine = 0;
+    w->cursorColumn = 0;
+    w->cursorRow = 0;
+    w->leftColumn = 0;
+    w->topLine = 0;
+    w->textWidth = 0;
+    w->textModified = 0;
+    ResetLineIndex(w);
+    ClearBlockFields(w);
+}
+
+// Makes sure one more character fits in the block, growing it 64 bytes at a time up to the
+// limit as typing does.
+bool GrowForOne(Window* w, int length) {
+    if (length + 1 > w->textLimit) return false;
+    if (w->textCapacity == 0 || CharAt(w, w->textCapacity - 1) != '\0') {
+        if (w->textCapacity >= w->textLimit && length + 1 > w->textCapacity) return false;
+        const int grown = std::min<int>(w->textCapacity + kCapacityStep, w->textLimit);
+        w->textCapacity = static_cast<std::uint16_t>(std::max<int>(grown, w->textCapacity));
+    }
+    const std::size_t needed = std::max<std::size_t>(w->textCapacity + 2u, static_cast<std::size_t>(length) + 2);
+    if (w->textBuffer.size() < needed) w->textBuffer.resize(needed, '\0');
+    return true;
+}
+
+void ShiftFollowingLineStarts(Window* w, int delta) {
+    for (int i = w->cursorLine + 1; i < w->lineCount; ++i) {
+        auto& start = w->lineStarts[static_cast<std::size_t>(i)];
+        start = static_cast<std::uint16_t>(start + delta);
+    }
+}
+
+// --- keys
+
+constexpr KeyCode kKeysForTheBase[] = {KEY_ESC, KEY_F1, KEY_F2, KEY_F3, KEY_F4, KEY_F5, KEY_F6,
+                                       KEY_F7,  KEY_F8, KEY_F9, KEY_F10, KEY_SHIFT_INS,
+                                       KEY_SHIFT_DEL, KEY_INS};
+
+bool GoesToBase(int key) {
+    return std::find(std::begin(kKeysForTheBase), std::end(kKeysForTheBase), key) !=
+           std::end(kKeysForTheBase);
+}
+
+bool CtrlKeyTaken(int key) {
+    return key == KEY_CTRL_PGUP || (key >= KEY_CTRL_LEFT && key <= KEY_CTRL_HOME);
+}
+
+// The movement keys; false when the key is none of them.
+bool MovementKey(Window* w, int key, MessageParam shift) {
+    const bool multi = IsMultiLineEditor(w);
+    switch (key) {
+        case KEY_LEFT: CursorLeft(w); return true;
+        case KEY_RIGHT: CursorRight(w); return true;
+        case KEY_UP: if (multi) CursorUp(w); return true;
+        case KEY_DN: if (multi) CursorDown(w); return true;
+        case KEY_HOME: CursorHome(w); return true;
+        case KEY_END: CursorEnd(w); return true;
+        case KEY_PGUP:
+        case KEY_PGDN:
+            if (multi) PassToBaseClass(EDITBOX, w, KEYBOARD, key, shift);
+            return true;
+        case KEY_CTRL_PGUP:
+        case KEY_CTRL_PGDN:
+            PassToBaseClass(EDITBOX, w, KEYBOARD, key, shift);
+            return true;
+        case KEY_CTRL_LEFT: WordLeft(w); return true;
+        case KEY_CTRL_RIGHT: WordRight(w); return true;
+        case KEY_CTRL_HOME:
+            if (multi) {
+                SendMessage(w, SCROLLDOC, 1, 0);
+                w->cursorLine = 0;
+                w->cursorRow = 0;
+            }
+            CursorHome(w);
+            return true;
+        case KEY_CTRL_END:
+            if (multi && w->lineCount > 0 && w->cursorLine != w->lineCount - 1) {
+                SendMessage(w, SCROLLDOC, 0, 0);
+                w->cursorLine = I16(w->lineCount - 1);
+                w->cursorRow = I16(w->cursorLine - w->topLine);
+                CursorHome(w);
+            }
+            CursorEnd(w);
+            return true;
+        default:
+            return false;
+    }
+}
+
+void EditingKey(Window* w, int key, MessageParam shift) {
+    switch (key) {
+        case KEY_BS:
+            CursorLeft(w);
+            DeleteCharacter(w);
+            return;
+        case KEY_DEL:
+            DeleteCharacter(w);
+            return;
+        case KEY_ENTER:
+            if (!IsMultiLineEditor(w)) {
+                PostMessage(w->parentWindow, KEYBOARD, KEY_ENTER, shift);
+                return;
+            }
+            if (BlockExists(w)) {
+                SendMessage(w, COMMAND, ID_DELETETEXT, 0);
+                Repaint(w);
+            }
+            InsertCharacter(w, '\n');
+            return;
+        case KEY_TAB:
+            InsertTab(w, shift);
+            return;
+        case KEY_SHIFT_TAB:
+            if (shift & SHIFT_EITHER) InsertTab(w, shift);
+            return;
+        default:
+            // A key the editor does not store must not cost the user the marked block.
+            if (!Insertable(key)) return;
+            if (BlockExists(w)) {
+                SendMessage(w, COMMAND, ID_DELETETEXT, 0);
+                Repaint(w);
+            }
+            InsertCharacter(w, key);
+            return;
+    }
+}
+
+int EditKey(Window* w, int key, MessageParam shift) {
+    if (MoveOrSizeInProgress() || (shift & SHIFT_ALT) || GoesToBase(key) ||
+        ((shift & SHIFT_CTRL) && !CtrlKeyTaken(key)) || !HasTextBlock(w)) {
+        return PassToBaseClass(EDITBOX, w, KEYBOARD, key, shift);
+    }
+    if (IsMultiLineEditor(w) && (shift & SHIFT_EITHER) && IsShiftMarkingKey(key)) StartShiftMarking(w);
+    if (MovementKey(w, key, shift)) {
+        if (ShiftMarkingIn(w)) {
+            ExtendBlock(w, ClientColumn(w), w->cursorRow);
+        } else {
+            DropBlock(w);
+        }
+        SendCursor(w);
+    } else if (!ReadOnly(w)) {
+        EditingKey(w, key, shift);
+        SendCursor(w);
+    }
+    return 1;
+}
+
+// --- messages
+
+bool InClientArea(const Window* w, MessageParam column, MessageParam row) {
+    const Rect c = ClientAreaRect(w);
+    return column >= c.left && column <= c.right && row >= c.top && row <= c.bottom;
+}
+
+int LeftButton(Window* w, MessageParam x, MessageParam y) {
+    if (ShiftMarkingIn(w)) return 1;
+    if (MoveOrSizeInProgress()) return PassToBaseClass(EDITBOX, w, LEFT_BUTTON, x, y);
+    const int col = static_cast<int>(x) - w->rect.left - LeftInset(w);
+    const int row = static_cast<int>(y) - w->rect.top - TopInset(w);
+    if (IsMultiLineEditor(w)) {
+        if (MouseMarkingIn(w)) return MarkingLeftButton(w, x, y);
+        if (!InClientArea(w, x, y)) return PassToBaseClass(EDITBOX, w, LEFT_BUTTON, x, y);
+        DropBlock(w);
+        if (w->lineCount > 0) {
+            if (row >= w->lineCount - w->topLine) return 1;
+            const int line = w->topLine + row;
+            w->cursorLine = I16(line);
+            w->cursorRow = I16(row);
+            w->cursorColumn = I16(std::min(col + w->leftColumn, LineLength(w, line)));
+            // A line shorter than the horizontal scroll: its end is brought into view.
+            FitCursorColumn(w);
+            NoteButtonPress(w, ClientColumn(w), row);
+        } else {
+            w->cursorLine = 0;
+            w->cursorRow = 0;
+            w->cursorColumn = 0;
+        }
+    } else if (!BlockExists(w) && col >= 0 && col + w->leftColumn <= LineLength(w, 0)) {
+        w->cursorColumn = I16(col + w->leftColumn);
+    }
+    SendCursor(w);
+    return 1;
+}
+
+int KeyboardCursor(Window* w, MessageParam p1, MessageParam p2) {
+    // The cursor never stands beyond its line's end: a placement there (after a thumb drag
+    // onto short lines) is moved to the line's end and into view.
+    const int wantedLine = static_cast<int>(p2) + w->topLine;
+    const int wantedColumn = static_cast<int>(p1) + w->leftColumn;
+    const int line = std::clamp(wantedLine, 0, std::max(0, w->lineCount - 1));
+    const int column = std::clamp(wantedColumn, 0, LineLength(w, line));
+    if (line != wantedLine || column != wantedColumn) {
+        w->cursorLine = I16(line);
+        w->cursorColumn = I16(column);
+        const int top = w->topLine;
+        const int left = w->leftColumn;
+        PlaceCursorInView(w);
+        if (w->topLine != top || w->leftColumn != left) Repaint(w);
+        SendCursor(w);
+        return 0;  // the placement above is the one in force
+    }
+    w->cursorColumn = I16(wantedColumn);
+    w->cursorRow = I16(static_cast<int>(p2));
+    w->cursorLine = I16(wantedLine);
+    const int result = PassToBaseClass(EDITBOX, w, KEYBOARD_CURSOR, p1, p2);
+    // The cursor belongs to the focused window: repainting another editor leaves it alone
+    // (losing the focus hides it, see SETFOCUS).
+    if (w != focusWindow) return result;
+    if (CellVisibleInWindow(w, static_cast<int>(p1) + LeftInset(w), static_cast<int>(p2) + TopInset(w))) {
+        SendMessage(nullptr, SHOW_CURSOR, w->insertOn, 0);
+    } else {
+        SendMessage(nullptr, HIDE_CURSOR, 0, 0);
+    }
+    return result;
+}
+
+int AddText(Window* w, MessageParam p1) {
+    const char* s = ParamPtr<const char>(p1);
+    const int n = static_cast<int>(std::strlen(s));
+    // The line's newline counts toward the limit as a typed one does.
+    if (w->textLimit < n + w->textCapacity || TextLength(w) + n + 1 > w->textLimit) return 0;
+    std::string candidate(w->textBuffer.data(), static_cast<std::size_t>(TextLength(w)));
+    candidate.append(s).append(1, '\n');
+    if (!TextFitsIndex(candidate)) return 0;
+    const int result = PassToBaseClass(EDITBOX, w, ADDTEXT, p1, 0);
+    if (!result || IsMultiLineEditor(w)) return result;
+    // A field filled by ADDTEXT shows its whole text marked, the cursor at its end, so that
+    // typing replaces it.
+    const int length = std::min(n, LineLength(w, 0));
+    w->cursorLine = 0;
+    w->cursorRow = 0;
+    w->blockStartLine = 0;
+    w->blockStartColumn = 0;
+    w->blockEndLine = 0;
+    w->blockEndColumn = I16(length);
+    w->cursorColumn = I16(length);
+    const int W = ClientWidth(w);
+    if (length - w->leftColumn >= W) {
+        w->leftColumn = I16(length - W + 1);
+        Repaint(w);
+    }
+    SendCursor(w);
+    return result;
+}
+
+int SetText(Window* w, MessageParam p1) {
+    const char* s = ParamPtr<const char>(p1);
+    if (w->textLimit < std::strlen(s) || !TextFitsIndex(s)) return 0;
+    const int result = PassToBaseClass(EDITBOX, w, SETTEXT, p1, 0);
+    if (!result) return 0;
+    // A new text starts with the cursor at its beginning: positions into the old one mean
+    // nothing here.
+    w->cursorLine = 0;
+    w->cursorColumn = 0;
+    w->cursorRow = 0;
+    w->topLine = 0;
+    w->leftColumn = 0;
+    ClearBlockFields(w);
+    return result;
+}
+
+int GetText(const Window* w, MessageParam p1, MessageParam p2) {
+    if (!HasTextBlock(w)) return 0;
+    const int count = std::clamp<int>(static_cast<int>(p2), 0, LineLength(w, 0));
+    char* destination = ParamPtr<char>(p1);
+    std::memcpy(destination, w->textBuffer.data(), static_cast<std::size_t>(count));
+    destination[count] = '\0';
+    return 1;
+}
+
+int SetTextLength(Window* w, MessageParam p1) {
+    const MessageParam n = p1 + 1;
+    if (n >= 65000 || n < 1) return 0;
+    // A text longer than the new limit is not cut: the limit is refused.
+    if (TextLength(w) > n) return 0;
+    w->textLimit = static_cast<std::uint16_t>(n);
+    if (n < w->textCapacity) {
+        const auto size = static_cast<std::size_t>(n);
+        w->textBuffer.resize(size + 2, '\0');
+        w->textCapacity = static_cast<std::uint16_t>(n);
+        w->textBuffer[size] = '\0';
+        w->textBuffer[size + 1] = '\0';
+        BuildLineIndex(w);
+    }
+    return 1;
+}
+
+int Command(Window* w, MessageParam p1, MessageParam p2) {
+    switch (p1) {
+        case ID_DELETETEXT: if (!ReadOnly(w)) DeleteBlockText(w); return 1;
+        case ID_CLEAR: if (!ReadOnly(w)) ClearBlockText(w); return 1;
+        case ID_UNDO: if (!ReadOnly(w)) UndoDeletion(w); return 1;
+        case ID_PARAGRAPH: if (!ReadOnly(w)) ReformatParagraph(w); return 1;
+        default: return PassToBaseClass(EDITBOX, w, COMMAND, p1, p2);
+    }
+}
+
+int FollowScroll(Window* w, MessageParam p1, MessageParam p2) {
+    if (!IsMultiLineEditor(w)) return 0;
+    const int result = PassToBaseClass(EDITBOX, w, SCROLL, p1, p2);
+    if (!result) return 0;
+    if (p1) {
+        if (w->cursorRow > 0) {
+            --w->cursorRow;
+        } else {
+            ++w->cursorLine;
+            FitCursorColumn(w);
+        }
+    } else if (w->cursorRow == ClientHeight(w) - 1) {
+        w->cursorLine = I16(std::max(0, w->cursorLine - 1));
+        FitCursorColumn(w);
+    } else {
+        ++w->cursorRow;
+    }
+    SendCursor(w);
+    return result;
+}
+
+int FollowHorizontalScroll(Window* w, MessageParam p1, MessageParam p2) {
+    // The cursor sits at the view's left edge on its line's end: it cannot follow further.
+    const char c = CursorChar(w);
+    if (p1 && ClientColumn(w) <= 0 && (c == '\n' || c == '\0')) return 0;
+    const int result = PassToBaseClass(EDITBOX, w, HORIZSCROLL, p1, p2);
+    if (result) {
+        if (w->cursorColumn < w->leftColumn) {
+            ++w->cursorColumn;
+        } else if (ClientColumn(w) == ClientWidth(w)) {
+            --w->cursorColumn;
+        }
+        SendCursor(w);
+    }
+    return result;
+}
+
+int FollowPage(Window* w, MessageParam p1, MessageParam p2) {
+    if (!IsMultiLineEditor(w)) return 0;
+    const int result = PassToBaseClass(EDITBOX, w, SCROLLPAGE, p1, p2);
+    w->cursorLine = I16(std::clamp(w->topLine + w->cursorRow, 0, std::max(0, w->lineCount - 1)));
+    w->cursorRow = I16(w->cursorLine - w->topLine);
+    FitCursorColumn(w);
+    SendCursor(w);
+    return result;
+}
+
+int FollowHorizontalPage(Window* w, MessageParam p1, MessageParam p2) {
+    const int result = PassToBaseClass(EDITBOX, w, HORIZPAGE, p1, p2);
+    if (p1) {
+        w->cursorColumn = std::max(w->cursorColumn, w->leftColumn);
+    } else {
+        w->cursorColumn = I16(std::min<int>(w->cursorColumn, w->leftColumn + ClientWidth(w) - 1));
+    }
+    // On a line shorter than the new view the cursor stays at the line's end, in view.
+    FitCursorColumn(w);
+    SendCursor(w);
+    return result;
+}
+
+void Resize(Window* w) {
+    const int W = ClientWidth(w);
+    const int H = ClientHeight(w);
+    if (ClientColumn(w) > W - 1) w->cursorColumn = I16(w->leftColumn + W - 1);
+    if (w->cursorRow > H - 1) {
+        w->cursorRow = I16(std::max(0, H - 1));
+        w->cursorLine = I16(w->topLine + w->cursorRow);
+    }
+    SendCursor(w);
+}
+
+}  // namespace
+
+bool IsMultiLineEditor(const Window* window) { return window->attributes & ATTR_MULTILINE; }
+
+int CursorPosition(const Window* window) {
+    return LineStart(window, window->cursorLine) + window->cursorColumn;
+}
+
+void SendCursor(Window* window) {
+    SendMessage(window, KEYBOARD_CURSOR, ClientColumn(window), window->cursorRow);
+}
+
+void PlaceCursorInView(Window* w) {
+    const int H = ClientHeight(w);
+    const int W = ClientWidth(w);
+    if (w->cursorLine < w->topLine) {
+        w->topLine = w->cursorLine;
+    } else if (w->cursorLine >= w->topLine + H) {
+        w->topLine = I16(std::max(0, w->cursorLine - H + 1));
+    }
+    w->cursorRow = I16(w->cursorLine - w->topLine);
+    if (w->cursorColumn < w->leftColumn) {
+        w->leftColumn = I16(std::max(0, w->cursorColumn - 4));
+    } else if (ClientColumn(w) >= W) {
+        w->leftColumn = I16(w->cursorColumn - W + 1);
+    }
+}
+
+bool InsertIntoText(Window* w, int position, std::string_view chars) {
+    if (chars.empty()) return true;
+    const int length = TextLength(w);
+    position = std::clamp(position, 0, length);
+    const int n = static_cast<int>(chars.size());
+    if (length + n > w->textLimit || length + n > kMaxTextLength) {
+        Beep();
+        return false;
+    }
+    std::string candidate(w->textBuffer.data(), static_cast<std::size_t>(length));
+    candidate.insert(static_cast<std::size_t>(position), chars);
+    if (!TextFitsIndex(candidate)) {
+        Beep();
+        return false;
+    }
+    const int total = length + n;
+    if (w->textCapacity < total) w->textCapacity = static_cast<std::uint16_t>(total);
+    const std::size_t needed = std::max<std::size_t>(w->textCapacity + 2u, static_cast<std::size_t>(total) + 1);
+    if (w->textBuffer.size() < needed) w->textBuffer.resize(needed, '\0');
+    char* text = w->textBuffer.data();
+    std::memmove(text + position + n, text + position, static_cast<std::size_t>(length - position + 1));
+    std::memcpy(text + position, chars.data(), chars.size());
+    return true;
+}
+
+void InsertCharacter(Window* w, int c) {
+    if (!Insertable(c) || !HasTextBlock(w)) return;
+    const char ch = static_cast<char>(c);
+    int length = TextLength(w);
+    int position = CursorPosition(w);
+    const bool onEnd = CharAt(w, position) == '\0';
+    // Overtype never overwrites a line end.
+    const bool makeRoom = ch == '\n' || w->insertOn || onEnd || CharAt(w, position) == '\n';
+    const int grow = (onEnd ? 1 : 0) + (makeRoom ? 1 : 0);
+    const bool lineTooLong = makeRoom && ch != '\n' && LineLength(w, w->cursorLine) + 1 > kMaxLineLength;
+    const bool tooManyLines = ch == '\n' && w->lineCount >= kMaxLines;
+    if (length + grow > w->textLimit || lineTooLong || tooManyLines) {
+        Beep();
+        return;
+    }
+    if (onEnd) {
+        // Typing at the very end first closes the text with a newline.
+        if (!GrowForOne(w, length)) {
+            Beep();
+            return;
+        }
+        w->textBuffer[static_cast<std::size_t>(position)] = '\n';
+        w->textBuffer[static_cast<std::size_t>(position) + 1] = '\0';
+        ++length;
+        BuildLineIndex(w);
+    }
+    if (makeRoom) {
+        if (!GrowForOne(w, length)) {
+            Beep();
+            return;
+        }
+        char* text = w->textBuffer.data();
+        std::memmove(text + position + 1, text + position, static_cast<std::size_t>(length - position + 1));
+        ++length;
+        ShiftFollowingLineStarts(w, 1);
+        const int widest = IsMultiLineEditor(w) && w->lineCount > 1 ? LineLength(w, w->cursorLine) : length;
+        w->textWidth = I16(std::max<int>(w->textWidth, std::min(widest, kMaxLineLength)));
+        PaintTextLine(w, nullptr, w->cursorLine, false);
+    }
+    w->textBuffer[static_cast<std::size_t>(position)] = ch;
+    w->textModified = 1;
+    if (ch == '\n') {
+        w->leftColumn = 0;
+        BuildLineIndex(w);
+        CursorEnd(w);
+        CursorRight(w);
+        Repaint(w);
+        return;
+    }
+    const int W = ClientWidth(w);
+    if (ClientColumn(w) == W - 1) {
+        // Word wrap: the partial word moves to a new line.
+        const int lineStart = LineStart(w, w->cursorLine);
+        int space = -1;
+        for (int col = w->cursorColumn - 1; col > 0; --col) {
+            if (CharAt(w, lineStart + col) == ' ') {
+                space = col;
+                break;
+            }
+        }
+        if (IsMultiLineEditor(w) && w->wrapOn && space > 0) {
+            int k = 0;
+            if (ch != ' ') {
+                k = w->cursorColumn - space - 1;
+                w->cursorColumn = I16(space);
+                SendMessage(w, KEYBOARD, KEY_DEL, 0);
+            }
+            SendMessage(w, KEYBOARD, KEY_ENTER, 0);
+            w->cursorColumn = I16(k);
+            if (ch == ' ') return;
+        } else {
+            SendMessage(w, HORIZSCROLL, 1, 0);
+        }
+    }
+    UseNormalColors(w);
+    PutClientChar(w, static_cast<unsigned char>(ch), ClientColumn(w), w->cursorRow);
+    ++w->cursorColumn;
+}
+
+void DeleteCharacter(Window* w) {
+    if (BlockExists(w)) {
+        SendMessage(w, COMMAND, ID_DELETETEXT, 0);
+        Repaint(w);
+        return;
+    }
+    const int position = CursorPosition(w);
+    const char c = CharAt(w, position);
+    if (c == '\0' || (c == '\n' && CharAt(w, position + 1) == '\0')) return;
+    if (c == '\n' && LineLength(w, w->cursorLine) + LineLength(w, w->cursorLine + 1) > kMaxLineLength) {
+        Beep();
+        return;
+    }
+    const int length = TextLength(w);
+    char* text = w->textBuffer.data();
+    std::memmove(text + position, text + position + 1, static_cast<std::size_t>(length - position));
+    w->textModified = 1;
+    if (c == '\n') {
+        BuildLineIndex(w);
+        Repaint(w);
+    } else {
+        ShiftFollowingLineStarts(w, -1);
+        PaintTextLine(w, nullptr, w->cursorLine, false);
+    }
+}
+
+void InsertTab(Window* w, MessageParam shift) {
+    if (!IsMultiLineEditor(w)) {
+        PostMessage(w->parentWindow, KEYBOARD, KEY_TAB, shift);
+        return;
+    }
+    const int tab = std::max(1, editorSettings.tabWidth);
+    do {
+        if (!w->insertOn && OnLastCharacter(w)) break;
+        if (w->insertOn && TextLength(w) + 1 > w->textLimit) break;
+        const int line = w->cursorLine;
+        const int column = w->cursorColumn;
+        SendMessage(w, KEYBOARD, w->insertOn ? ' ' : KEY_RIGHT, 0);
+        if (w->cursorLine == line && w->cursorColumn == column) break;
+    } while (w->cursorColumn % tab != 0);
+}
+
+void CursorLeft(Window* w) {
+    if (w->cursorColumn > 0) {
+        const int old = w->cursorColumn--;
+        if (old <= w->leftColumn && w->leftColumn > 0) SendMessage(w, HORIZSCROLL, 0, 0);
+    } else if (IsMultiLineEditor(w) && w->cursorLine > 0) {
+        CursorUp(w);
+        CursorEnd(w);
+    }
+}
+
+void CursorRight(Window* w) {
+    const int position = CursorPosition(w);
+    const char c = CharAt(w, position);
+    // Never past the closing newline; onto the end of a last line that has none.
+    if (c == '\0' || (c == '\n' && CharAt(w, position + 1) == '\0')) return;
+    if (c == '\n') {
+        CursorHome(w);
+        CursorDown(w);
+        return;
+    }
+    ++w->cursorColumn;
+    if (ClientColumn(w) == ClientWidth(w)) SendMessage(w, HORIZSCROLL, 1, 0);
+}
+
+void CursorUp(Window* w) {
+    if (!IsMultiLineEditor(w) || w->cursorLine <= 0) return;
+    const int target = w->cursorLine - 1;
+    if (target < w->topLine) SendMessage(w, SCROLL, 0, 0);
+    if (target < w->topLine) w->topLine = I16(target);
+    w->cursorLine = I16(target);
+    w->cursorRow = I16(target - w->topLine);
+    FitCursorColumn(w);
+}
+
+void CursorDown(Window* w) {
+    if (!IsMultiLineEditor(w) || w->cursorLine + 1 >= w->lineCount) return;
+    const int target = w->cursorLine + 1;
+    const int H = ClientHeight(w);
+    if (target >= w->topLine + H) SendMessage(w, SCROLL, 1, 0);
+    if (target >= w->topLine + H) w->topLine = I16(std::max(0, target - H + 1));
+    w->cursorLine = I16(target);
+    w->cursorRow = I16(target - w->topLine);
+    FitCursorColumn(w);
+}
+
+void CursorHome(Window* w) {
+    w->cursorColumn = 0;
+    if (w->leftColumn != 0) {
+        w->leftColumn = 0;
+        Repaint(w);
+    }
+}
+
+void CursorEnd(Window* w) {
+    w->cursorColumn = I16(LineLength(w, w->cursorLine));
+    const int W = ClientWidth(w);
+    if (ClientColumn(w) >= W) {
+        w->leftColumn = I16(w->cursorColumn - W + 1);
+        Repaint(w);
+    }
+}
+
+void FitCursorColumn(Window* w) {
+    w->cursorColumn = I16(std::min<int>(w->cursorColumn, LineLength(w, w->cursorLine)));
+    const int old = w->leftColumn;
+    if (w->cursorColumn < w->leftColumn) {
+        w->leftColumn = I16(std::max(0, w->cursorColumn - 4));
+    } else if (ClientColumn(w) >= ClientWidth(w)) {
+        w->leftColumn = I16(w->cursorColumn - ClientWidth(w) + 1);
+    }
+    if (w->leftColumn != old) Repaint(w);
+}
+
+namespace {
+
+// Word movement paints nothing during its single steps.
+class PaintingSuspended {
+public:
+    explicit PaintingSuspended(Window* w) : window_(w), wasVisible_(w->attributes & ATTR_VISIBLE) {
+        window_->attributes = static_cast<std::uint16_t>(window_->attributes & ~ATTR_VISIBLE);
+    }
+    ~PaintingSuspended() {
+        if (wasVisible_) window_->attributes = static_cast<std::uint16_t>(window_->attributes | ATTR_VISIBLE);
+    }
+    PaintingSuspended(const PaintingSuspended&) = delete;
+    PaintingSuspended& operator=(const PaintingSuspended&) = delete;
+
+private:
+    Window* window_;
+    bool wasVisible_;
+};
+
+// One step; false when the cursor did not move.
+bool Step(Window* w, void (*move)(Window*)) {
+    const int line = w->cursorLine;
+    const int column = w->cursorColumn;
+    move(w);
+    return w->cursorLine != line || w->cursorColumn != column;
+}
+
+}  // namespace
+
+void WordRight(Window* w) {
+    const int oldTop = w->topLine;
+    const int oldLeft = w->leftColumn;
+    {
+        PaintingSuspended suspended(w);
+        while (!IsSpaceOrNewline(CursorChar(w)) && !OnLastCharacter(w) && Step(w, CursorRight)) {
+        }
+        while (IsSpaceOrNewline(CursorChar(w)) && !OnLastCharacter(w) && Step(w, CursorRight)) {
+        }
+    }
+    SendCursor(w);
+    if (w->topLine != oldTop || w->leftColumn != oldLeft) Repaint(w);
+}
+
+void WordLeft(Window* w) {
+    const int oldTop = w->topLine;
+    const int oldLeft = w->leftColumn;
+    {
+        PaintingSuspended suspended(w);
+        bool moved = Step(w, CursorLeft);
+        while (moved && IsSpaceOrNewline(CursorChar(w)) && !AtBeginning(w)) moved = Step(w, CursorLeft);
+        while (!IsSpaceOrNewline(CursorChar(w)) && !AtBeginning(w) && Step(w, CursorLeft)) {
+        }
+        if (IsSpaceOrNewline(CursorChar(w))) CursorRight(w);
+    }
+    const int W = ClientWidth(w);
+    if (w->leftColumn != oldLeft && w->cursorColumn >= oldLeft && w->cursorColumn < oldLeft + W) {
+        w->leftColumn = I16(oldLeft);
+    }
+    w->cursorRow = I16(w->cursorLine - w->topLine);
+    SendCursor(w);
+    if (w->topLine != oldTop || w->leftColumn != oldLeft) Repaint(w);
+}
+
+int EditBoxProc(Window* window, int message, MessageParam p1, MessageParam p2) {
+    switch (message) {
+        case COMMAND:
+            return Command(window, p1, p2);
+        case CREATE_WINDOW: {
+            const int result = PassToBaseClass(EDITBOX, window, message, p1, p2);
+            window->textLimit = kEditorTextLimit;
+            window->textCapacity = IsMultiLineEditor(window) ? kMultiLineCapacity : kSingleLineCapacity;
+            window->insertOn = 1;
+            ResetText(window);
+            return result;
+        }
+        case CLOSE_WINDOW:
+            SendMessage(nullptr, HIDE_CURSOR, 0, 0);
+            window->undoText.clear();
+            window->undoText.shrink_to_fit();
+            window->undoLength = 0;
+            ForgetMarking(window);
+            break;
+        case SETFOCUS:
+        case PAINT:
+        case MOVE: {
+            const bool hadFocus = window == focusWindow;
+            const int result = PassToBaseClass(EDITBOX, window, message, p1, p2);
+            if (message == SETFOCUS && p1 == 0 && hadFocus) SendMessage(nullptr, HIDE_CURSOR, 0, 0);
+            SendCursor(window);
+            return result;
+        }
+        case SIZE: {
+            const int result = PassToBaseClass(EDITBOX, window, message, p1, p2);
+            Resize(window);
+            return result;
+        }
+        case KEYBOARD:
+            return EditKey(window, static_cast<int>(p1), p2);
+        case KEYBOARD_CURSOR:
+            return KeyboardCursor(window, p1, p2);
+        case SHIFT_CHANGED:
+            EndShiftMarking(window, p1);
+            break;
+        case LEFT_BUTTON:
+            return LeftButton(window, p1, p2);
+        case MOUSE_MOVED:
+            if (IsMultiLineEditor(window)) {
+                const int result = MarkingMouseMoved(window, p1, p2);
+                if (result >= 0) return result;
+            }
+            break;
+        case BUTTON_RELEASED:
+            if (IsMultiLineEditor(window)) {
+                const int result = MarkingButtonReleased(window);
+                if (result >= 0) return result;
+            }
+            break;
+        case ADDTEXT:
+            return AddText(window, p1);
+        case CLEARTEXT:
+            ResetText(window);
+            break;
+        case SETTEXT:
+            return SetText(window, p1);
+        case SCROLL:
+            return FollowScroll(window, p1, p2);
+        case HORIZSCROLL:
+            return FollowHorizontalScroll(window, p1, p2);
+        case SCROLLPAGE:
+            return FollowPage(window, p1, p2);
+        case HORIZPAGE:
+            return FollowHorizontalPage(window, p1, p2);
+        case GETTEXT:
+            return GetText(window, p1, p2);
+        case SETTEXTLENGTH:
+            return SetTextLength(window, p1);
+        default:
+            break;
+    }
+    return PassToBaseClass(EDITBOX, window, message, p1, p2);
+}

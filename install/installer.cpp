@@ -1,0 +1,219 @@
+#include "install/installer.h"
+
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos_files.h"
+
+namespace {
+
+constexpr const char DEFAULT_HOME[] = "\\KOLVARAN";
+
+struct Configuration {
+    char drive = 'C';
+    std::string home = DEFAULT_HOME;
+};
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string UpperText(std::string_view text) {
+    std::string upper;
+    for (char c : text) upper += Upper(c);
+    return upper;
+}
+
+class Installer {
+public:
+    explicit Installer(InstallerStreams& io) : io_(io) {}
+
+    int Run() {
+        io_.out << "Kolvaran installation\n\n"
+                   "This program copies Kolvaran onto your boot drive and makes AUTOEXEC.BAT\n"
+                   "start it at every boot. The machine is restarted at the end.\n\n"
+                << "Press RETURN to continue.\n";
+        if (!ReadAnswer()) return Cancelled();
+        if (!AskConfiguration()) return Cancelled();
+        return Install();
+    }
+
+private:
+    // One line of input without its line end; false at the end of the input.
+    bool ReadAnswer() {
+        io_.out.flush();
+        if (!std::getline(io_.in, answer_)) return false;
+        if (!answer_.empty() && answer_.back() == '\r') answer_.pop_back();
+        return true;
+    }
+
+    bool AnsweredYes() const { return !answer_.empty() && Upper(answer_[0]) == 'Y'; }
+
+    int Cancelled() {
+        io_.out << "\nInstallation cancelled.\n";
+        return 1;
+    }
+
+    std::string HomePath() const { return std::string(1, config_.drive) + ":" + config_.home; }
+    std::string HomeFile(std::string_view name) const { return HomePath() + "\\" + std::string(name); }
+
+    bool AskConfiguration() {
+        while (true) {
+            io_.out << "\nPlease provide the information requested.\n"
+                    << "Pressing RETURN accepts the default.\n\n";
+            while (true) {
+                io_.out << "Boot disk drive: [" << config_.drive << "] ";
+                if (!ReadAnswer()) return false;
+                if (answer_.empty()) break;
+                char letter = Upper(answer_[0]);
+                if (letter >= 'A' && letter <= 'Z') {
+                    config_.drive = letter;
+                    break;
+                }
+                io_.out << '\a' << "Drive must be a letter betwee A and Z\n";
+            }
+            config_.home = DEFAULT_HOME;
+            while (true) {
+                io_.out << "\nKolvaran home directory [" << config_.home << "] ";
+                if (!ReadAnswer()) return false;
+                if (answer_.empty()) break;
+                if (answer_[0] == '\\') {
+                    config_.home = answer_;
+                    break;
+                }
+            }
+            config_.home = UpperText(config_.home);
+            io_.out << "\nConfiguration is:\n"
+                    << "\nBoot Drive: " << config_.drive << "\n"
+                    << "Home Directory: " << config_.home << "\n"
+                    << "\nIs this correct? (Y/N): ";
+            if (!ReadAnswer()) return false;
+            if (!AnsweredYes()) continue;
+            if (!platform::FileExists(HomePath())) {
+                if (CreateHome()) return true;
+                io_.err << "Cannot create directory " << HomePath() << "\n";
+                continue;
+            }
+            io_.out << "Directory exists, use it? (Y/N): ";
+            if (!ReadAnswer()) return false;
+            if (AnsweredYes()) return true;
+        }
+    }
+
+    // Creates the home directory and any directory above it that is missing.
+    bool CreateHome() {
+        std::string path(1, config_.drive);
+        path += ':';
+        std::string_view rest = config_.home;
+        while (!rest.empty()) {
+            std::size_t start = rest.find_first_not_of("\\/");
+            if (start == std::string_view::npos) break;
+            std::size_t end = rest.find_first_of("\\/", start);
+            path += "\\";
+            path += rest.substr(start, end - start);
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end);
+            if (!platform::FileExists(path) && !platform::MakeDirectory(path)) return false;
+        }
+        char drive = 0;
+        platform::TakeDiskError(drive);  // reported above as the directory that failed
+        return platform::IsDirectory(HomePath());
+    }
+
+    bool WriteOrReport(const std::string& path, std::string_view contents, platform::FileType type) {
+        if (platform::ReplaceFile(path, contents, type)) return true;
+        io_.err << "Cannot write " << path << "\n";
+        return false;
+    }
+
+    // Copies one name of files.kv into the home directory; a name with a drive, a separator
+    // or ".." is no file of this directory. Patterns copy every file that matches.
+    bool CopyListed(const std::string& name) {
+        bool plain = name.find_first_of(":\\/") == std::string::npos && name.find("..") == std::string::npos;
+        if (!plain) return false;
+        if (name.find_first_of("*?") == std::string::npos)
+            return platform::CopyFile(name, HomeFile(name));
+        platform::DirectorySearch search;
+        bool any = false;
+        bool copied = true;
+        for (bool more = search.First(name, 0); more; more = search.Next()) {
+            any = true;
+            if (!platform::CopyFile(search.Entry().name, HomeFile(search.Entry().name))) copied = false;
+        }
+        return any && copied;
+    }
+
+    // Step 4: the files of files.kv, unless we run from the home directory itself.
+    std::optional<bool> CopyFiles() {
+        if (platform::CurrentDirectory() == HomePath() || platform::SameFile(".", HomePath())) return true;
+        auto list = platform::DosFile::Open("files.kv", platform::FileMode::Read, platform::FileType::Text);
+        if (!list) {
+            io_.err << "Warning FILES.KV not found...\n";
+            return std::nullopt;
+        }
+        bool all = true;
+        std::string line;
+        while (list->ReadLine(line, std::string::npos)) {
+            if (!line.empty() && line.back() == '\n') line.pop_back();
+            std::size_t first = line.find_first_not_of(" \t\r");
+            if (first == std::string::npos) continue;
+            std::string name = line.substr(first, line.find_last_not_of(" \t\r") - first + 1);
+            if (!CopyListed(name)) {
+                io_.err << "Cannot copy " << name << "\n";
+                all = false;
+            }
+        }
+        return all;
+    }
+
+    // Step 6: AUTOEXEC.BAT starts kv; false when it could not be written.
+    bool AddStartLine(bool& created) {
+        std::string path = std::string(1, config_.drive) + ":\\autoexec.bat";
+        created = !platform::FileExists(path);
+        if (created) return WriteOrReport(path, HomeFile("kv.exe") + "\n", platform::FileType::Text);
+        auto bytes = platform::ReadFile(path, platform::FileType::Binary);
+        if (!bytes) {
+            io_.err << "Cannot read " << path << "\n";
+            return false;
+        }
+        // What DOS reads of the file ends at a Ctrl+Z; the line goes before it.
+        std::string text = bytes->substr(0, bytes->find('\x1A'));
+        if (UpperText(platform::DecodeText(text)).find("KV.EXE") != std::string::npos) return true;
+        std::string line = HomeFile("KV.EXE");
+        if (config_.home != DEFAULT_HOME) line += " " + HomePath();
+        if (!text.empty() && text.back() != '\n') text += "\r\n";
+        text += line + "\r\n";
+        return WriteOrReport(path, text, platform::FileType::Binary);
+    }
+
+    int Install() {
+        std::string handover = std::string(1, config_.drive) + ":\\install.dat";
+        if (!WriteOrReport(handover, std::string(1, config_.drive) + config_.home, platform::FileType::Text))
+            return 1;
+        auto copied = CopyFiles();
+        if (!copied) return 1;
+        if (!WriteOrReport(HomeFile("desc.kv"), "", platform::FileType::Binary)) return 1;
+        bool created = false;
+        if (!AddStartLine(created)) return 1;
+        if (!*copied) {
+            io_.err << "Not every file was copied; the machine is not restarted.\n";
+            return 1;
+        }
+        if (created) return 0;
+        std::string reboot = HomeFile("reboot.exe");
+        int status = io_.runProgram ? io_.runProgram(reboot) : platform::RunProgramFile(reboot);
+        if (status < 0) {
+            io_.err << "Cannot run " << reboot << "\n";
+            return 1;
+        }
+        return 0;
+    }
+
+    InstallerStreams& io_;
+    Configuration config_;
+    std::string answer_;
+};
+
+}  // namespace
+
+int RunInstaller(InstallerStreams io) { return Installer(io).Run(); }
