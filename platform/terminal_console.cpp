@@ -156,6 +156,12 @@ void InstallHandlers() {
     Install(SIGCONT, OnContinue, SA_RESTART);
 }
 
+// The disposition the program had for `sig` before the console took it.
+void RestoreOriginalHandler(int sig) {
+    for (const auto& saved : savedActions)
+        if (saved.sig == sig) ::sigaction(sig, &saved.action, nullptr);
+}
+
 void RestoreHandlers() {
     for (auto it = savedActions.rbegin(); it != savedActions.rend(); ++it) ::sigaction(it->sig, &it->action, nullptr);
     savedActions.clear();
@@ -571,10 +577,10 @@ void TerminalConsole::Suspend() {
         ::tcsetattr(fd_, TCSADRAIN, &shared.saved);
         shared.active = 0;
     }
-    // Ctrl+C and Ctrl+Z belong to the child now.
-    SetAction(SIGINT, SIG_IGN, 0);
-    SetAction(SIGQUIT, SIG_IGN, 0);
-    SetAction(SIGTSTP, SIG_DFL, 0);
+    // The keyboard signals belong to the child now: their dispositions go back to what the
+    // program had, so a child started from here inherits those (whoever runs it ignores
+    // them meanwhile, as system() does), never an ignored SIGINT of ours.
+    for (int sig : {SIGINT, SIGQUIT, SIGTSTP}) RestoreOriginalHandler(sig);
     suspended_ = true;
 }
 

@@ -23,8 +23,12 @@
 //
 // Suspend() and Resume() hand the terminal to a child process (the DOS shell) and take it
 // back: while suspended the terminal is in the mode it was found in, on the normal screen,
-// and SIGINT/SIGQUIT are ignored (they belong to the child). After Resume() the next
-// Present() sends the whole screen. Before replacing the process (exec), call Close().
+// and SIGINT, SIGQUIT and SIGTSTP have the dispositions the program had before Open() (the
+// code that runs the child ignores the keyboard signals meanwhile, as system() does, and
+// the child gets the program's own). Suspend() may be called more than once; it is also
+// the way to give the terminal back before an exec. After Resume() the next
+// Present() sends the whole screen. For the DOS shell and the restart:
+//   platform::SetTerminalHandover({[&] { console.Suspend(); }, [&] { console.Resume(); }});
 //
 // After WaitForInput() returns, a program should check QuitRequested() (end the message
 // loop) and TakeResized() (lay the windows out for the new Width() and Height() and repaint

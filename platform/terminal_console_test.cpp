@@ -310,9 +310,13 @@ TEST(TerminalConsoleRestore, SuspendHandsTheTerminalBackUntilResume) {
         TerminalConsole console;
         if (!console.Open()) return 90;
         console.Suspend();
+        console.Suspend();
         termios t{};
         ::tcgetattr(fd, &t);
         if (!SameMode(t, found)) return 1;
+        struct sigaction interrupt {};
+        ::sigaction(SIGINT, nullptr, &interrupt);
+        if (interrupt.sa_handler != SIG_DFL) return 3;  // what a child started now inherits
         console.Resume();
         ::tcgetattr(fd, &t);
         if (t.c_lflag & ICANON) return 2;
