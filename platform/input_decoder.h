@@ -97,6 +97,8 @@ public:
     // A cursor-position report is awaited (the console sent CSI 6n). Until it arrives,
     // CSI row;col R is that report and not Ctrl/Alt/Shift+F3.
     void ExpectCursorReport() { ++cursorReportsExpected_; }
+    // The reports asked for cannot come any more (a later reply came without them).
+    void ForgetCursorReports() { cursorReportsExpected_ = 0; }
 
     // Modifiers of legacy keys that carry none (the Linux console, where the console reads
     // the live shift state before each read); 0 elsewhere.

@@ -371,6 +371,9 @@ bool TerminalConsole::Open(const TerminalOptions& options, std::string* error) {
     queryTimeout_ = options.queryTimeout;
     kittyReply_ = -1;
     Query(queries);
+    // Replies come in order: once DA1 is in (or given up on), no cursor report follows,
+    // and CSI 1;5R is Ctrl+F3 again.
+    input_.Decoder().ForgetCursorReports();
 
     std::string keyboard;
     if (kittyReply_ >= 0) {
