@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# kv's menu bar in a real terminal: F10 highlights the first title and Enter opens it; a
+# click on a title opens its pulldown.
+case $0 in */*) here=${0%/*} ;; *) here=. ;; esac
+source "$here/tmux_lib.sh" || exit 1
+
+# The background colour in force where the text first shows on the row.
+background_at() {
+    local row=$1 text=$2 line prefix
+    line=$(screen_escaped | sed -n "${row}p")
+    prefix=${line%%"$text"*}
+    grep -o $'\e\\[[0-9;]*4[0-7]m' <<<"$prefix" | tail -1 | grep -o '4[0-7]m'
+}
+
+start_kv
+send_key Escape
+wait_gone "Run A Program"
+idle=$(background_at 2 "ile")
+
+send_key F10
+deadline=$((SECONDS + 10))
+while [[ $(background_at 2 "ile") == "$idle" ]]; do
+    ((SECONDS <= deadline)) || fail "F10 did not highlight File"
+    sleep 0.05
+done
+send_key Enter
+wait_for "Printer Setup..."
+send_key Escape
+wait_gone "Printer Setup..."
+send_key Escape
+deadline=$((SECONDS + 10))
+while [[ $(background_at 2 "ile") != "$idle" ]]; do
+    ((SECONDS <= deadline)) || fail "Esc did not leave the menu bar"
+    sleep 0.05
+done
+
+# A left click on "Options" (column 25, row 2, counted from 1) as SGR mouse reports.
+send_bytes $'\e[<0;25;2M'
+send_bytes $'\e[<0;25;2m'
+wait_for "Display..."
+wait_for "Save Options"
+send_key Escape
+wait_gone "Display..."
+
+leave_with_alt_f4
+echo "PASS"
