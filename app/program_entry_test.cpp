@@ -51,11 +51,12 @@ TEST_F(EntryTest, TheExitQuestionAnsweredNoKeepsEverything) {
 }
 
 // Reboot clears the exit flag also when it is answered No; Alt+F4 keeps the flag as it is,
-// Exit sets it again.
+// Exit and the system menu's Close set it again.
+enum class Way { None, AltF4, Exit, SystemClose };
 struct Ending {
     const char* name;
     bool rebootYes;
-    bool leaveWithExit;  // else Alt+F4
+    Way leave;
     int status;
     bool questionAsked;
     const char* kvRun;  // nullptr: no file
@@ -70,13 +71,20 @@ TEST_P(EndingTest, StatusAndKvRun) {
         EXPECT_TRUE(ScreenHas("Reboot?"));
         console.Type(e.rebootYes ? "y" : "n");
     });
-    if (!e.rebootYes) {
-        if (e.leaveWithExit)
-            Alt(KEY_ALT_X);
-        else
-            Keys({{KEY_ALT_F4, SHIFT_ALT}});
-        if (e.questionAsked) AnswerExit(true);
+    switch (e.leave) {
+        case Way::None: break;
+        case Way::AltF4: Keys({{KEY_ALT_F4, SHIFT_ALT}}); break;
+        case Way::Exit: Alt(KEY_ALT_X); break;
+        case Way::SystemClose:
+            Alt(KEY_ALT_MINUS);
+            Then([this] {
+                EXPECT_TRUE(ScreenHas("Maximize"));
+                EXPECT_TRUE(ScreenHas("[Alt+F4]"));
+                console.Type("c");
+            });
+            break;
     }
+    if (e.questionAsked) AnswerExit(true);
     EXPECT_EQ(RunProgram(), e.status);
     if (e.kvRun == nullptr)
         EXPECT_FALSE(HomeFileExists("kv.run"));
@@ -87,10 +95,27 @@ TEST_P(EndingTest, StatusAndKvRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, EndingTest,
-    ::testing::Values(Ending{"RebootYesRestarts", true, false, 3, false, nullptr},
-                      Ending{"RebootNoThenAltF4AsksNothing", false, false, 0, false, nullptr},
-                      Ending{"RebootNoThenExitAsksAndWritesExit", false, true, 0, true, "exit\r\n"}),
+    ::testing::Values(Ending{"RebootYesRestarts", true, Way::None, 3, false, nullptr},
+                      Ending{"RebootNoThenAltF4AsksNothing", false, Way::AltF4, 0, false, nullptr},
+                      Ending{"RebootNoThenExitAsksAndWritesExit", false, Way::Exit, 0, true, "exit\r\n"},
+                      Ending{"RebootNoThenSystemCloseAsksAndWritesExit", false, Way::SystemClose, 0, true,
+                             "exit\r\n"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(EntryTest, KvRunGoesToTheHomeDirectoryInForceAtTheEnd) {
+    std::filesystem::create_directories(c / "tools" / "kv");
+    Alt(KEY_ALT_O);
+    Key('h');
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Home Directory:"));
+        console.Type("\\tools\\kv").Key(KEY_ENTER);
+    });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(platform::TestDrives::Read(c / "tools" / "kv" / "kv.run"), "exit\r\n");
+    EXPECT_FALSE(HomeFileExists("kv.run"));
+    EXPECT_EQ(catalogue.cataloguePath, "c:\\kolvaran\\desc.kv");  // built once, at the start
+}
 
 TEST_F(EntryTest, TheHandoverNamesTheHomeDirectoryOfThisRun) {
     std::filesystem::path d = drives.Map('D');
