@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <string_view>
 
 #include "controls/textbox.h"
 #include "core/command_ids.h"
@@ -227,7 +226,6 @@ int DisplayHelpFor(Window* window, const char* topic) { return ShowHelpTopic(win
 int ShowOneTopic(Window* window, const std::string& name) {
     HelpTopic* topic = FindHelpTopic(name);
     if (topic == nullptr) return 0;
-    DiscardTypeAhead();
     std::unique_ptr<HelpReader> reader = OpenHelpFile();
     if (!reader) return 0;
     if (S.helpHistory.empty() || S.helpHistory.back() != name) S.helpHistory.push_back(name);
