@@ -103,7 +103,7 @@ void ExpectMatchesTemplate(const platform::ScriptedConsole& con, DialogTemplate&
 }
 
 TEST_F(DialogTemplatesTest, EveryDialogShowsItsTemplate) {
-    std::strcpy(listTitle, "Select a Program");
+    for (DialogTemplate* list : {&ProgList, &AutoList, &ConfigList}) list->caption = "Select";
     // The help window's height and button row are completed at run time.
     DialogTemplate help = HelpBox;
     help.caption = "Topic";
@@ -236,25 +236,34 @@ TEST_F(DialogTemplatesTest, AltSpaceOpensTheSystemMenuWhoseCloseCancels) {
             if (w->windowClass == POPDOWNMENU) return w;
         return static_cast<Window*>(nullptr);
     };
-    const int result = Run(HomeDir,
-                           {[&] { con.Key(' ', SHIFT_ALT); },
-                            [&] {
-                                Window* menu = popdown();
-                                ASSERT_NE(menu, nullptr);
-                                EXPECT_EQ(menu->parentWindow, DialogOf(HomeDir));
-                                EXPECT_TRUE(dialogState.dialogSystemMenuOpen);
-                                notes().clear();
-                                con.Key(KEY_DN).Key(KEY_DN);
-                            },
-                            [&] {
-                                // Moving in the menu is no notification of a control.
-                                for (const auto& [command, detail] : notes())
-                                    EXPECT_NE(detail, LB_SELECTION) << command;
-                                con.Key('c');
-                            }},
-                           RecordingProc);
-    EXPECT_EQ(result, 0);
-    EXPECT_FALSE(dialogState.dialogSystemMenuOpen);
+    // Opened with Alt+space, and by a click on the control box.
+    for (const bool byMouse : {false, true}) {
+        const int result = Run(HomeDir,
+                               {[&] {
+                                    if (byMouse) {
+                                        con.Click((80 - 48) / 2 + 2, (25 - 7) / 2);
+                                    } else {
+                                        con.Key(' ', SHIFT_ALT);
+                                    }
+                                },
+                                [&] {
+                                    Window* menu = popdown();
+                                    ASSERT_NE(menu, nullptr);
+                                    EXPECT_EQ(menu->parentWindow, DialogOf(HomeDir));
+                                    EXPECT_TRUE(dialogState.dialogSystemMenuOpen);
+                                    notes().clear();
+                                    con.Key(KEY_DN).Key(KEY_DN);
+                                },
+                                [&] {
+                                    // Moving in the menu is no notification of a control.
+                                    for (const auto& [command, detail] : notes())
+                                        EXPECT_NE(detail, LB_SELECTION) << command;
+                                    con.Key('c');
+                                }},
+                               RecordingProc);
+        EXPECT_EQ(result, 0) << byMouse;
+        EXPECT_FALSE(dialogState.dialogSystemMenuOpen);
+    }
     SetSystemMenuOpener(nullptr);
     ResetMenuState();
     ResetMenuTables();
