@@ -66,6 +66,8 @@ void RecordCurrentNames(std::int16_t kind, const CatalogueRecord& record) {
     SaveSettings();
 }
 
+void RestartComputer() { platform::RestartMachine(); }
+
 bool CopyEntryToBootFile(std::int16_t kind, const FileNameField& entryName) {
     const KindConstants* k = Constants(kind);
     if (k == nullptr) return false;

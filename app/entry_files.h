@@ -22,6 +22,10 @@ bool ConfigurationDiffers(const CatalogueRecord& record);
 // configFile; 55: both. Then the settings are saved.
 void RecordCurrentNames(std::int16_t kind, const CatalogueRecord& record);
 
+// The warm restart that follows a Select or a program run whose configuration changed:
+// the terminal is put back and the machine restarted; it does not return.
+[[noreturn]] void RestartComputer();
+
 // Copies the entry file named `entryName` (home directory) over the boot file of the kind
 // (53 AUTOEXEC.BAT, 54 CONFIG.SYS). An entry that cannot be read or a boot file that cannot
 // be written is reported ("Cannot open autoexec.bat entry file" or "Cannot open config.sys

@@ -15,6 +15,7 @@ std::function<bool(int)> menuCheckQuery;
 constexpr std::size_t DISPLAY_OFFSET = 13;
 constexpr std::size_t PRINTER_OFFSET = 34;
 constexpr std::size_t COLOR_TABLE_OFFSET = 46;
+static_assert(CLASS_COUNT * 4 * 2 == 222 - COLOR_TABLE_OFFSET, "the colour table fills offsets 46 to 221");
 
 using stored::GetField;
 using stored::GetInt16;

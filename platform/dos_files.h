@@ -96,6 +96,7 @@ public:
     // cannot be read (then a disk error is recorded).
     bool First(std::string_view pattern, std::uint8_t attributes);
     bool Next();
+    // The entry found by the last First or Next that returned true.
     const FindEntry& Entry() const { return entries_[index_]; }
 
 private:

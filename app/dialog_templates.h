@@ -1,0 +1,27 @@
+// The application's dialog templates: compiled-in contents, changed in place at run time
+// (texts and states of the controls, the list captions, the Display template on older
+// adapters). The four templates of the dialogs layer come with this header.
+#pragma once
+
+#include "menus_dialogs/dialog.h"
+#include "menus_dialogs/shared_templates.h"
+
+extern DialogTemplate PrintSetup;
+extern DialogTemplate SearchTextDB;
+extern DialogTemplate ReplaceTextDB;
+extern DialogTemplate Display;
+extern DialogTemplate Windows;
+extern DialogTemplate ProgList;
+extern DialogTemplate AutoList;
+extern DialogTemplate ConfigList;
+extern DialogTemplate Description;
+extern DialogTemplate ProgramCommand;
+extern DialogTemplate HomeDir;
+extern DialogTemplate BootDrive;
+
+// The title of the three list dialogs; each list command copies its title here.
+constexpr int kListTitleSize = 76;  // up to 75 characters
+extern char listTitle[kListTitleSize];
+
+// Puts all sixteen templates back to their compiled-in contents and empties listTitle.
+void ResetDialogTemplates();
