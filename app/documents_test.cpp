@@ -87,9 +87,10 @@ TEST_F(DocumentTest, AFileAlreadyOpenGetsTheFocusInsteadOfASecondWindow) {
     EXPECT_EQ(Documents().size(), 2u);
     EXPECT_EQ(focusWindow, letter);
     EXPECT_EQ(letter->sizeState, 0);
-    // The Edit commands of the entry lists go the same way.
-    EXPECT_EQ(OpenDocumentFile("C:\\DOCS\\NOTES.TXT"), notes);
+    // The Edit commands of the entry lists go the same way, whatever the letter case.
+    EXPECT_EQ(OpenDocumentFile("c:\\docs\\notes.txt"), notes);
     EXPECT_EQ(focusWindow, notes);
+    EXPECT_EQ(Documents().size(), 2u);
 }
 
 TEST_F(DocumentTest, TwoNewDocumentsAreUntitledAtOnePlaceAndSaveAsksForAName) {
