@@ -154,7 +154,6 @@ constinit DialogTemplate Description;
 constinit DialogTemplate ProgramCommand;
 constinit DialogTemplate HomeDir;
 constinit DialogTemplate BootDrive;
-char listTitle[kListTitleSize] = {};
 
 namespace {
 
@@ -164,9 +163,9 @@ void BuildApplicationTemplates() {
     ReplaceTextDB = BuildTemplate("ReplaceTextDB", "Replace Text", 12, 50, kReplaceTextDB);
     Display = BuildTemplate("Display", "Display", 18, 35, kDisplay);
     Windows = BuildTemplate("Windows", "Windows", 19, 24, kWindows);
-    ProgList = BuildTemplate("ProgList", listTitle, 16, 70, kProgList);
-    AutoList = BuildTemplate("AutoList", listTitle, 16, 70, kAutoList);
-    ConfigList = BuildTemplate("ConfigList", listTitle, 16, 70, kConfigList);
+    ProgList = BuildTemplate("ProgList", nullptr, 16, 70, kProgList);
+    AutoList = BuildTemplate("AutoList", nullptr, 16, 70, kAutoList);
+    ConfigList = BuildTemplate("ConfigList", nullptr, 16, 70, kConfigList);
     Description = BuildTemplate("Description", "Description", 7, 70, kDescription);
     // Also the caption when a program is edited.
     ProgramCommand = BuildTemplate("ProgramCommand", "Add A Program", 14, 70, kProgramCommand);
@@ -181,6 +180,5 @@ const bool applicationTemplatesBuilt = (BuildApplicationTemplates(), true);
 
 void ResetDialogTemplates() {
     ResetSharedTemplates();
-    listTitle[0] = '\0';
     BuildApplicationTemplates();
 }

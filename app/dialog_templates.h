@@ -19,9 +19,8 @@ extern DialogTemplate ProgramCommand;
 extern DialogTemplate HomeDir;
 extern DialogTemplate BootDrive;
 
-// The title of the three list dialogs; each list command copies its title here.
-constexpr int kListTitleSize = 76;  // up to 75 characters
-extern char listTitle[kListTitleSize];
+// ProgList, AutoList and ConfigList have no caption of their own: the list dialog sets
+// `caption` to the catalogue's list title before each run.
 
-// Puts all sixteen templates back to their compiled-in contents and empties listTitle.
+// Puts all sixteen templates back to their compiled-in contents.
 void ResetDialogTemplates();

@@ -5,8 +5,11 @@
 #include <cstring>
 
 #include "app/dialog_templates.h"
+#include "app/menu_tables.h"
+#include "app/system_menu.h"
 #include "core/command_ids.h"
 #include "menus_dialogs/dialog_test_support.h"
+#include "menus_dialogs/menus.h"
 
 namespace {
 
@@ -100,7 +103,7 @@ void ExpectMatchesTemplate(const platform::ScriptedConsole& con, DialogTemplate&
 }
 
 TEST_F(DialogTemplatesTest, EveryDialogShowsItsTemplate) {
-    std::strcpy(listTitle, "Select a Program");
+    for (DialogTemplate* list : {&ProgList, &AutoList, &ConfigList}) list->caption = "Select";
     // The help window's height and button row are completed at run time.
     DialogTemplate help = HelpBox;
     help.caption = "Topic";
@@ -221,6 +224,49 @@ TEST_F(DialogTemplatesTest, PrinterPortComboBoxShowsSevenRowsAndFollowsTheList) 
                            PortsProc);
     EXPECT_EQ(result, 1);
     EXPECT_STREQ(ReadTemplateText(&PrintSetup, ID_PRINTERPORT, COMBOBOX), "COM1");
+}
+
+TEST_F(DialogTemplatesTest, AltSpaceOpensTheSystemMenuWhoseCloseCancels) {
+    ResetMenuState();
+    ResetMenuTables();
+    RegisterMenuClasses();
+    SetSystemMenuOpener(OpenSystemMenu);
+    auto popdown = [] {
+        for (Window* w = windowSystem.builtFirst; w != nullptr; w = w->builtNext)
+            if (w->windowClass == POPDOWNMENU) return w;
+        return static_cast<Window*>(nullptr);
+    };
+    // Opened with Alt+space, and by a click on the control box.
+    for (const bool byMouse : {false, true}) {
+        const int result = Run(HomeDir,
+                               {[&] {
+                                    if (byMouse) {
+                                        con.Click((80 - 48) / 2 + 2, (25 - 7) / 2);
+                                    } else {
+                                        con.Key(' ', SHIFT_ALT);
+                                    }
+                                },
+                                [&] {
+                                    Window* menu = popdown();
+                                    ASSERT_NE(menu, nullptr);
+                                    EXPECT_EQ(menu->parentWindow, DialogOf(HomeDir));
+                                    EXPECT_TRUE(dialogState.dialogSystemMenuOpen);
+                                    notes().clear();
+                                    con.Key(KEY_DN).Key(KEY_DN);
+                                },
+                                [&] {
+                                    // Moving in the menu is no notification of a control.
+                                    for (const auto& [command, detail] : notes())
+                                        EXPECT_NE(detail, LB_SELECTION) << command;
+                                    con.Key('c');
+                                }},
+                               RecordingProc);
+        EXPECT_EQ(result, 0) << byMouse;
+        EXPECT_FALSE(dialogState.dialogSystemMenuOpen);
+    }
+    SetSystemMenuOpener(nullptr);
+    ResetMenuState();
+    ResetMenuTables();
 }
 
 TEST_F(DialogTemplatesTest, ResetPutsBackTheCompiledInContents) {

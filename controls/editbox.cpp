@@ -235,8 +235,10 @@ int KeyboardCursor(Window* w, MessageParam p1, MessageParam p2) {
     if (line != wantedLine || column != wantedColumn) {
         w->cursorLine = I16(line);
         w->cursorColumn = I16(column);
+        const int top = w->topLine;
+        const int left = w->leftColumn;
         PlaceCursorInView(w);
-        Repaint(w);
+        if (w->topLine != top || w->leftColumn != left) Repaint(w);
         SendCursor(w);
         return 0;  // the placement above is the one in force
     }
@@ -244,8 +246,10 @@ int KeyboardCursor(Window* w, MessageParam p1, MessageParam p2) {
     w->cursorRow = I16(static_cast<int>(p2));
     w->cursorLine = I16(wantedLine);
     const int result = PassToBaseClass(EDITBOX, w, KEYBOARD_CURSOR, p1, p2);
-    if (w == focusWindow &&
-        CellVisibleInWindow(w, static_cast<int>(p1) + LeftInset(w), static_cast<int>(p2) + TopInset(w))) {
+    // The cursor belongs to the focused window: repainting another editor leaves it alone
+    // (losing the focus hides it, see SETFOCUS).
+    if (w != focusWindow) return result;
+    if (CellVisibleInWindow(w, static_cast<int>(p1) + LeftInset(w), static_cast<int>(p2) + TopInset(w))) {
         SendMessage(nullptr, SHOW_CURSOR, w->insertOn, 0);
     } else {
         SendMessage(nullptr, HIDE_CURSOR, 0, 0);
@@ -256,7 +260,8 @@ int KeyboardCursor(Window* w, MessageParam p1, MessageParam p2) {
 int AddText(Window* w, MessageParam p1) {
     const char* s = ParamPtr<const char>(p1);
     const int n = static_cast<int>(std::strlen(s));
-    if (w->textLimit < n + w->textCapacity) return 0;
+    // The line's newline counts toward the limit as a typed one does.
+    if (w->textLimit < n + w->textCapacity || TextLength(w) + n + 1 > w->textLimit) return 0;
     std::string candidate(w->textBuffer.data(), static_cast<std::size_t>(TextLength(w)));
     candidate.append(s).append(1, '\n');
     if (!TextFitsIndex(candidate)) return 0;
@@ -736,7 +741,9 @@ int EditBoxProc(Window* window, int message, MessageParam p1, MessageParam p2) {
         case SETFOCUS:
         case PAINT:
         case MOVE: {
+            const bool hadFocus = window == focusWindow;
             const int result = PassToBaseClass(EDITBOX, window, message, p1, p2);
+            if (message == SETFOCUS && p1 == 0 && hadFocus) SendMessage(nullptr, HIDE_CURSOR, 0, 0);
             SendCursor(window);
             return result;
         }

@@ -1,6 +1,7 @@
 #include "controls/listbox.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -262,7 +263,7 @@ bool InClientArea(const Window* window, MessageParam column, MessageParam row) {
     return column >= c.left && column <= c.right && row >= c.top && row <= c.bottom;
 }
 
-int LeftButton(Window* window, MessageParam column, MessageParam row) {
+int LeftButton(Window* window, MessageParam row) {
     int clientRow = static_cast<int>(row) - window->rect.top - TopInset(window);
     clientRow = std::min(clientRow, window->lineCount - window->topLine - 1);
     if (window->lineCount == 0 || clientRow == listBoxState.lastClickRow) return 1;
@@ -276,7 +277,6 @@ int LeftButton(Window* window, MessageParam column, MessageParam row) {
     if (item == window->currentItem && IsMulti(window)) MakeCurrent(window, item, 1, true);
     SendMessage(window, LB_SELECTION, item, 1);
     listBoxState.lastClickRow = I16(clientRow);
-    (void)column;
     return 1;
 }
 
@@ -325,7 +325,7 @@ int ListBoxProc(Window* window, int message, MessageParam p1, MessageParam p2) {
             break;
         case LEFT_BUTTON:
             if (MoveOrSizeInProgress() || !InClientArea(window, p1, p2)) break;
-            return LeftButton(window, p1, p2);
+            return LeftButton(window, p2);
         case DOUBLE_CLICK:
             if (MoveOrSizeInProgress()) break;
             if (window->lineCount == 0) return 1;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <vector>
 
+#include "controls/textbox.h"
 #include "core/command_ids.h"
 #include "core/keyboard.h"
 #include "core/messages.h"
@@ -25,11 +26,7 @@ const char* TextOrNull(const std::optional<std::string>& text) {
     return text ? text->c_str() : nullptr;
 }
 
-bool MoveOrSizeInProgress() {
-    return normalState.moveInProgress != 0 || normalState.sizeInProgress != 0;
-}
-
-// Algorithm of the dialog's CREATE_WINDOW: one child window per control.
+// The dialog's CREATE_WINDOW: one child window per control.
 void CreateControls(Window* dialog) {
     DialogTemplate* dialogTemplate = TemplateOf(dialog);
     if (dialogTemplate == nullptr) {
@@ -124,33 +121,38 @@ void AltLetterSearch(Window* dialog, KeyCode key) {
     }
 }
 
-// Returns true when the key opened the dialog's system menu.
-bool DialogKey(Window* dialog, KeyCode key, std::uint8_t shift) {
+enum class KeyOutcome {
+    Handled,
+    OpenedMenu,  // NORMAL must not see the key: it would open a second menu
+    Cancelled,   // a modeless dialog is gone now
+};
+
+KeyOutcome DialogKey(Window* dialog, KeyCode key, std::uint8_t shift) {
     switch (key) {
     case KEY_TAB:
     case KEY_RIGHT:
     case KEY_DN:
     case KEY_ALT_F6:
         MoveDialogFocus(dialog, true);
-        return false;
+        return KeyOutcome::Handled;
     case KEY_SHIFT_TAB:
         if (shift & SHIFT_EITHER) {
             MoveDialogFocus(dialog, false);
         }
-        return false;
+        return KeyOutcome::Handled;
     case KEY_UP:
     case KEY_LEFT:
         MoveDialogFocus(dialog, false);
-        return false;
+        return KeyOutcome::Handled;
     case KEY_ESC:
     case KEY_CTRL_F4:
         SendMessage(dialog, COMMAND, ID_CANCEL, 0);
-        return false;
+        return KeyOutcome::Cancelled;
     case KEY_F1:
         if (dialog->focusedControl != nullptr) {
             ShowHelpTopicFor(dialog, dialog->focusedControl->helpTopic);
         }
-        return false;
+        return KeyOutcome::Handled;
     default:
         break;
     }
@@ -158,12 +160,12 @@ bool DialogKey(Window* dialog, KeyCode key, std::uint8_t shift) {
         if (dialog->attributes & ATTR_CONTROLBOX) {
             dialogState.dialogSystemMenuOpen = true;
             OpenSystemMenuFor(dialog);
-            return true;
+            return KeyOutcome::OpenedMenu;
         }
-        return false;
+        return KeyOutcome::Handled;
     }
     AltLetterSearch(dialog, key);
-    return false;
+    return KeyOutcome::Handled;
 }
 
 // The combo box or spin button whose arrow lies at the cell (they draw their arrows right of
@@ -300,14 +302,28 @@ int RunDialog(Window* parent, DialogTemplate* dialogTemplate, bool modal, Window
     }
     SendMessage(dialog, CAPTURE_MOUSE, 0, 0);
     SendMessage(dialog, CAPTURE_KEYBOARD, 0, 0);
-    while (DispatchMessages()) {
+    auto end = [&] {
+        SendMessage(dialog, RELEASE_MOUSE, 0, 0);
+        SendMessage(dialog, RELEASE_KEYBOARD, 0, 0);
+        SendMessage(focusWindow, SETFOCUS, 0, 0);
+        SendMessage(dialog, CLOSE_WINDOW, 1, 0);
+        SendMessage(remembered, SETFOCUS, 1, 0);
+    };
+    try {
+        while (DispatchMessages()) {
+        }
+    } catch (...) {
+        // A loop left by an exception (a test script that ran out) leaves no window and no
+        // template pointing at one.
+        dialog->dialogResult = ID_CANCEL;
+        end();
+        for (ControlDef& control : ControlsInUse(dialogTemplate)) {
+            control.window = nullptr;
+        }
+        throw;
     }
     const int result = dialog->dialogResult == ID_OK ? 1 : 0;
-    SendMessage(dialog, RELEASE_MOUSE, 0, 0);
-    SendMessage(dialog, RELEASE_KEYBOARD, 0, 0);
-    SendMessage(focusWindow, SETFOCUS, 0, 0);
-    SendMessage(dialog, CLOSE_WINDOW, 1, 0);
-    SendMessage(remembered, SETFOCUS, 1, 0);
+    end();
     for (ControlDef& control : ControlsInUse(dialogTemplate)) {
         if (result == 1 &&
             (control.windowClass == CHECKBOX || control.windowClass == RADIOBUTTON)) {
@@ -345,11 +361,11 @@ int DialogProc(Window* window, int message, MessageParam p1, MessageParam p2) {
         if (MoveOrSizeInProgress()) {
             break;
         }
-        const bool openedMenu =
+        const bool modal = window->isModal != 0;
+        const KeyOutcome outcome =
             DialogKey(window, static_cast<KeyCode>(p1), static_cast<std::uint8_t>(p2));
-        // A modeless dialog passes keys on, but not the one that opened its system menu:
-        // NORMAL would open a second one.
-        if (window->isModal || openedMenu) {
+        // A modeless dialog passes the other keys on.
+        if (modal || outcome != KeyOutcome::Handled) {
             return 1;
         }
         break;

@@ -103,8 +103,10 @@ void FitVerticalScrollBar(Window* window);
 void MoveDialogFocus(Window* dialog, bool forward);
 void SwitchRadioGroup(DialogTemplate* dialogTemplate, ControlDef* button);
 
+using WindowHelpDisplay = int (*)(Window* window, const char* topic);
 struct DialogState {
     bool dialogSystemMenuOpen = false;
+    WindowHelpDisplay helpDisplay = nullptr;  // see SetWindowHelpDisplay
 };
 extern DialogState dialogState;
 void ResetDialogState();

@@ -6,6 +6,7 @@
 
 #include "core/command_ids.h"
 #include "menus_dialogs/dialog_controls.h"
+#include "menus_dialogs/dialog_services.h"
 #include "menus_dialogs/dialog_test_support.h"
 
 namespace {
@@ -52,6 +53,30 @@ int PickerProc(Window* dialog, int message, MessageParam p1, MessageParam p2) {
         for (const char* size : {"  10", "  11", "  12", "  13", "  14"})
             ShowControlText(dialog, kSize, size);
         SendMessage(WindowOfControl(TemplateOf(dialog), kSize), LB_SETSELECTION, 2, 0);
+    }
+    return DialogFixture::RecordingProc(dialog, message, p1, p2);
+}
+
+enum : std::int16_t { kList = 220, kInfo, kNotes };
+
+constexpr ControlSpec kLister[] = {
+    {LISTBOX, nullptr, 1, 1, 6, 20, kList, "kList"},
+    {TEXTBOX, nullptr, 23, 1, 4, 12, kInfo, "kInfo"},
+    {EDITBOX, nullptr, 1, 8, 4, 20, kNotes, "kNotes"},
+    {BUTTON, "   ~OK   ", 23, 6, 1, 8, ID_OK, "ID_OK"},
+    {BUTTON, " ~Cancel ", 23, 8, 1, 8, ID_CANCEL, "ID_CANCEL"},
+};
+// 40 x 14, centred: the frame at (20, 5), the client area from (21, 6).
+DialogTemplate MakeLister() { return BuildTemplate("Lister", "Lister", 14, 40, kLister); }
+
+int ListerProc(Window* dialog, int message, MessageParam p1, MessageParam p2) {
+    if (message == INITIATE_DIALOG) {
+        for (const char* item : {"alpha", "beta", "gamma"}) ShowControlText(dialog, kList, item);
+        for (const char* line : {"one", "two", "three", "four", "five"})
+            ShowControlText(dialog, kInfo, line);
+        // Adding lines does not paint them.
+        SendMessage(WindowOfControl(TemplateOf(dialog), kList), PAINT, 0, 0);
+        SendMessage(WindowOfControl(TemplateOf(dialog), kInfo), PAINT, 0, 0);
     }
     return DialogFixture::RecordingProc(dialog, message, p1, p2);
 }
@@ -474,6 +499,95 @@ TEST_F(DialogTest, SpinButtonStepsByKeysAndArrows) {
     EXPECT_EQ(value, "  11");
 }
 
+TEST_F(DialogTest, ListControlsNotifyTheDialogOfSelectionAndChoice) {
+    DialogTemplate lister = MakeLister();
+    std::string choice;
+    const int result = Run(lister,
+                           {[&] {
+                                EXPECT_EQ(FocusedCommand(), kList);
+                                notes().clear();
+                                con.Key(KEY_DN);
+                            },
+                            [&] {
+                                EXPECT_NE(std::find(notes().begin(), notes().end(),
+                                                    std::make_pair(int{kList}, int{LB_SELECTION})),
+                                          notes().end());
+                                EXPECT_TRUE(FetchListChoice(DialogOf(lister), kList, choice));
+                                notes().clear();
+                                con.DoubleClick(21 + 3, 6 + 1 + 3);  // gamma
+                            },
+                            [&] {
+                                EXPECT_NE(std::find(notes().begin(), notes().end(),
+                                                    std::make_pair(int{kList}, int{LB_CHOOSE})),
+                                          notes().end());
+                                EXPECT_NE(DialogOf(lister), nullptr);
+                                con.Key(KEY_ENTER);  // Enter in a list is OK
+                            }},
+                           ListerProc);
+    EXPECT_EQ(choice, "beta");
+    EXPECT_EQ(result, 1);
+}
+
+TEST_F(DialogTest, ATextBoxThatOutgrowsItsRowsGetsAScrollBar) {
+    DialogTemplate lister = MakeLister();
+    Run(lister, {[&] {
+            Window* info = WindowOfControl(&lister, kInfo);
+            EXPECT_TRUE(info->attributes & ATTR_VSCROLL);
+            EXPECT_EQ(con.Char(21 + 23 + 11, 6 + 1 + 1), 0x1E);
+            EXPECT_EQ(At(21 + 24, 6 + 2, 3), "one");
+            con.Key(KEY_ESC);
+        }},
+        ListerProc);
+}
+
+TEST_F(DialogTest, EnterInAMultiLineFieldStartsALineAndTheTextIsCommittedWhole) {
+    DialogTemplate lister = MakeLister();
+    const int result = Run(lister,
+                           {[&] {
+                                SendMessage(WindowOfControl(&lister, kNotes), SETFOCUS, 1, 0);
+                                con.Type("a").Key(KEY_ENTER).Type("b");
+                            },
+                            [&] {
+                                EXPECT_NE(DialogOf(lister), nullptr);
+                                EXPECT_EQ(At(23, 6 + 9, 2), "a ");
+                                EXPECT_EQ(At(23, 6 + 10, 2), "b ");
+                                con.Key(KEY_ALT_O, SHIFT_ALT);
+                            }},
+                           ListerProc);
+    EXPECT_EQ(result, 1);
+    EXPECT_STREQ(ReadTemplateText(&lister, kNotes, EDITBOX), "a\nb\n");
+}
+
+TEST_F(DialogTest, AModalDialogPutsTheScreenBackWhenItEnds) {
+    con.Fill(platform::MakeCell('.', 0x07));
+    const std::vector<std::string> before = con.Lines(0, 0, 79, 24);
+    DialogTemplate sample = MakeSample();
+    Run(sample, {[&] {
+            EXPECT_NE(con.Lines(0, 0, 79, 24), before);
+            con.Key(KEY_ESC);
+        }});
+    EXPECT_EQ(con.Lines(0, 0, 79, 24), before);
+}
+
+TEST_F(DialogTest, AModelessDialogReturnsAtOnceAndClosesItselfCommittingNoStates) {
+    DialogTemplate sample = MakeSample();
+    EXPECT_EQ(RunDialog(nullptr, &sample, false, nullptr), 0);
+    Window* dialog = DialogOf(sample);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->isModal, 0);
+    SendMessage(WindowOfControl(&sample, kCheck), KEYBOARD, ' ', 0);
+    EXPECT_EQ(FindControlDef(&sample, kCheck, CHECKBOX)->liveState, 1);
+    SendMessage(dialog, COMMAND, ID_OK, 0);
+    EXPECT_EQ(DialogOf(sample), nullptr);
+    EXPECT_EQ(IsCheckBoxTicked(&sample, kCheck), 0);
+
+    // Esc ends it as well; the window is gone when the key's handling is over.
+    RunDialog(nullptr, &sample, false, nullptr);
+    SendMessage(DialogOf(sample), KEYBOARD, KEY_ESC, 0);
+    EXPECT_EQ(DialogOf(sample), nullptr);
+    EXPECT_EQ(LiveWindowCount(), 0);
+}
+
 TEST_F(DialogTest, ControlTextsByCommandWhileRunning) {
     DialogTemplate sample = MakeSample();
     Run(sample, {[&] {
@@ -492,6 +606,14 @@ TEST_F(DialogTest, ControlTextsByCommandWhileRunning) {
             EXPECT_EQ(untouched, "keep");
             con.Key(KEY_ESC);
         }});
+}
+
+TEST_F(DialogTest, AScriptThatRunsOutLeavesNoDialogBehind) {
+    DialogTemplate sample = MakeSample();
+    EXPECT_THROW(Run(sample, {}), platform::ScriptExhausted);
+    EXPECT_EQ(DialogOf(sample), nullptr);
+    EXPECT_EQ(LiveWindowCount(), 0);
+    EXPECT_EQ(messageSystem.keyboardCaptureWindow, nullptr);
 }
 
 TEST_F(DialogTest, TemplateOperationsOnMissingControlsDoNothing) {
@@ -521,6 +643,33 @@ TEST_F(DialogTest, SelectRadioButtonSwitchesTheRestOfItsGroupOffInTheStore) {
             EXPECT_EQ(At(kClientLeft + 18, kClientTop + 5, 3), Cp437({'(', 7, ')'}));
             con.Key(KEY_ESC);
         }});
+}
+
+std::vector<std::string> helpShown;
+// Knows every topic but kName.
+int FakeHelp(Window*, const char* topic) {
+    helpShown.emplace_back(topic);
+    return std::string(topic) == "kName" ? 0 : 1;
+}
+
+TEST_F(DialogTest, F1ShowsTheControlsTopicAndFallsBackToTheDialogs) {
+    SetWindowHelpDisplay(FakeHelp);
+    helpShown.clear();
+    DialogTemplate sample = MakeSample();
+    Run(sample, {[&] { con.Key(KEY_F1); },
+                 [&] {
+                     EXPECT_EQ(helpShown, (std::vector<std::string>{"kName", "Sample"}));
+                     helpShown.clear();
+                     con.Key(KEY_TAB).Key(KEY_F1);
+                 },
+                 [&] {
+                     EXPECT_EQ(helpShown, std::vector<std::string>{"kCheck"});
+                     helpShown.clear();
+                     SendMessage(DialogOf(sample), COMMAND, ID_HELP, 0);
+                     SendMessage(DialogOf(sample), COMMAND, ID_HELP, ENTERFOCUS);  // ignored
+                     EXPECT_EQ(helpShown, std::vector<std::string>{"Sample"});
+                     con.Key(KEY_ESC);
+                 }});
 }
 
 TEST_F(DialogTest, TildeRuleHighlightsEveryLetterAndTheSearchTakesTheFirstMatch) {

@@ -27,12 +27,16 @@ public:
 
     void SetUp() override {
         ResetDialogs();
+        ResetControlState();
         RegisterControlClasses();
         RegisterDialogClasses();
         notes().clear();
     }
 
-    void TearDown() override { ResetDialogs(); }
+    void TearDown() override {
+        ResetDialogs();
+        ResetControlState();
+    }
 
     // Runs the dialog modally; `steps` run one after another whenever the dialog waits for
     // input, each queuing the input for the next stretch.

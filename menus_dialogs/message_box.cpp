@@ -67,10 +67,27 @@ void FillMessageTemplate(DialogTemplate& box, const char* title, const char* tex
     first.committedState = second.committedState = 1;
 }
 
-bool TemplateInUse(const DialogTemplate& box) {
-    return std::any_of(box.controls.begin(), box.controls.end(),
-                       [](const ControlDef& c) { return c.window != nullptr; });
+// A box may outlive its windows when the window system is reset under it (tests).
+bool IsLiveWindow(const Window* window) {
+    for (const Window* w = windowSystem.builtFirst; w != nullptr; w = w->builtNext) {
+        if (w == window) {
+            return true;
+        }
+    }
+    return false;
 }
+
+// The dialog window running on the template, null when none.
+Window* DialogRunningOn(const DialogTemplate& box) {
+    for (const ControlDef& control : box.controls) {
+        if (control.window != nullptr && IsLiveWindow(control.window)) {
+            return control.window->parentWindow;
+        }
+    }
+    return nullptr;
+}
+
+bool TemplateInUse(const DialogTemplate& box) { return DialogRunningOn(box) != nullptr; }
 
 // At creation the box changes class; it keeps the colours it was created with.
 void BecomeMessageBox(Window* window) {
@@ -119,7 +136,11 @@ int ShowMessageBox(Window* parent, const char* title, const char* text, int butt
     std::unique_ptr<DialogTemplate> nested;
     if (!modal) {
         // One modeless box at a time: its template is about to be replaced.
-        DismissCancelBox();
+        if (modelessBoxTemplate != nullptr) {
+            if (Window* previous = DialogRunningOn(*modelessBoxTemplate)) {
+                SendMessage(previous, CLOSE_WINDOW, 1, 0);
+            }
+        }
         modelessBoxTemplate = std::make_unique<DialogTemplate>(MsgBox);
         box = modelessBoxTemplate.get();
     } else if (TemplateInUse(MsgBox)) {
@@ -210,9 +231,13 @@ void OpenCancelBox(Window* parent, const char* title, const char* text) {
 }
 
 void DismissCancelBox() {
-    if (messageBoxState.openCancelBox != nullptr) {
+    if (messageBoxState.openCancelBox == nullptr) {
+        return;
+    }
+    if (IsLiveWindow(messageBoxState.openCancelBox)) {
         SendMessage(messageBoxState.openCancelBox, CLOSE_WINDOW, 0, 0);
     }
+    messageBoxState.openCancelBox = nullptr;
 }
 
 Window* OpenNoticeWindow(const char* text) {

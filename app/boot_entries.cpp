@@ -1,0 +1,201 @@
+#include "app/boot_entries.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/catalogue.h"
+#include "app/command_hooks.h"
+#include "app/dialog_templates.h"
+#include "app/entry_files.h"
+#include "app/error_report.h"
+#include "app/fixed_text.h"
+#include "app/list_dialogs.h"
+#include "app/settings.h"
+#include "core/command_ids.h"
+#include "menus_dialogs/message_box.h"
+#include "platform/dos_files.h"
+
+namespace {
+
+constexpr int kDescriptionLength = 64;
+
+struct EntryKind {
+    std::int16_t type;
+    const char* addTitle;
+    const char* deleteTitle;
+    const char* editTitle;
+    const char* linkTitle;
+    const char* selectTitle;
+    int (*choose)();
+    CatalogueRecord CatalogueState::* workRecord;
+    FileNameField CatalogueState::* chosenName;
+    FileNameField CatalogueRecord::* ownFile;
+    FileNameField CatalogueRecord::* partnerFile;
+    const char* entryError;
+    const char* notice;
+    std::string (*bootPath)();
+};
+
+constexpr EntryKind kAutoexec = {
+    ENTRY_AUTOEXEC, "Add - Autoexec.bat", "Delete An Autoexec.bat Entry", "Edit An Autoexec.bat File",
+    "Link - Autoexec.bat", "Select An Autoexec.bat Entry", ChooseAutoexec, &CatalogueState::autoexecRecord,
+    &CatalogueState::chosenAutoexec, &CatalogueRecord::autoexecFile, &CatalogueRecord::configFile,
+    "Cannot open autoexec.bat entry file", "Writing Autoexec.bat", AutoexecBootPath,
+};
+constexpr EntryKind kConfig = {
+    ENTRY_CONFIG, "Add - Config.sys", "Delete A Config.sys Entry", "Edit A Config.sys File",
+    "Link - Config.sys", "Select A Config.sys Entry", ChooseConfig, &CatalogueState::configRecord,
+    &CatalogueState::chosenConfig, &CatalogueRecord::configFile, &CatalogueRecord::autoexecFile,
+    "Cannot open config.sys entry file", "Writing Config.sys", ConfigBootPath,
+};
+
+const EntryKind& Partner(const EntryKind& kind) { return kind.type == ENTRY_AUTOEXEC ? kConfig : kAutoexec; }
+
+// The description field refuses what its record cannot hold, so nothing is cut unseen.
+int DescriptionDialogProc(Window* dialog, int message, MessageParam p1, MessageParam p2) {
+    if (message == INITIATE_DIALOG) {
+        if (Window* field = WindowOfControl(TemplateOf(dialog), ID_DESCADD))
+            SendMessage(field, SETTEXTLENGTH, kDescriptionLength, 0);
+    }
+    return DefaultProc(dialog, message, p1, p2);
+}
+
+void AddEntry(const EntryKind& kind) {
+    SetListTitle(kind.addTitle);
+    CatalogueRecord& record = catalogue.*(kind.workRecord);
+    ClearRecord(record);
+    // Checked before the description is asked for: an entry made from a missing boot file
+    // would be empty.
+    const std::string bootPath = kind.bootPath();
+    if (!ReadTextFile(bootPath)) {
+        ReportError("Cannot read " + bootPath);
+        return;
+    }
+    WriteTemplateText(&Description, ID_DESCADD, EDITBOX, record.description.data());
+    if (!RunDialog(nullptr, &Description, true, DescriptionDialogProc)) return;
+    const char* description = ReadTemplateText(&Description, ID_DESCADD, EDITBOX);
+    AddBootEntry(kind.type, description != nullptr ? description : "");
+}
+
+void DeleteEntry(const EntryKind& kind) {
+    SetListTitle(kind.deleteTitle);
+    if (!kind.choose()) return;
+    DeleteBootEntry(kind.type, catalogue.*(kind.workRecord));
+}
+
+void EditEntry(const EntryKind& kind) {
+    SetListTitle(kind.editTitle);
+    if (!kind.choose()) return;
+    const CatalogueRecord& record = catalogue.*(kind.workRecord);
+    auto path = HomeEntryPath(FieldText(record.*(kind.ownFile)));
+    if (!path || !platform::FileExists(*path) || platform::IsDirectory(*path)) {
+        ReportError(kind.entryError);
+        return;
+    }
+    if (commandHooks.openDocumentFile) commandHooks.openDocumentFile(*path);
+}
+
+void Link(const EntryKind& first) {
+    const EntryKind& second = Partner(first);
+    ClearRecord(catalogue.configRecord);
+    ClearRecord(catalogue.autoexecRecord);
+    SetListTitle(first.linkTitle);
+    if (!first.choose()) return;
+    SetListTitle(second.linkTitle);
+    if (!second.choose()) return;
+    CatalogueRecord& record = catalogue.*(first.workRecord);
+    record.*(first.partnerFile) = catalogue.*(second.chosenName);
+    record.*(first.ownFile) = catalogue.*(first.chosenName);
+    WriteRecord(record);
+}
+
+void Unlink(const EntryKind& kind, const char* title) {
+    SetListTitle(title);
+    if (!kind.choose()) return;
+    CatalogueRecord& record = catalogue.*(kind.workRecord);
+    (record.*(kind.partnerFile)).fill('\0');
+    WriteRecord(record);
+}
+
+std::optional<std::string> ReadEntryFile(const FileNameField& name) {
+    auto path = HomeEntryPath(FieldText(name));
+    if (!path) return std::nullopt;
+    return ReadTextFile(*path);
+}
+
+struct BootWrite {
+    const EntryKind* kind;
+    std::string text;
+};
+
+// Writes the boot files in order under their notices. All or nothing: when a later one
+// cannot be written, the earlier ones get back the bytes they had.
+bool WriteBootFiles(const std::vector<BootWrite>& writes) {
+    std::vector<std::optional<std::string>> before;
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        const std::string path = writes[i].kind->bootPath();
+        before.push_back(platform::ReadFile(path, platform::FileType::Binary));
+        Window* notice = OpenNoticeWindow(writes[i].kind->notice);
+        const bool written = WriteTextFile(writes[i].text, path);
+        if (notice != nullptr) SendMessage(notice, CLOSE_WINDOW, 0, 0);
+        if (written) continue;
+        for (std::size_t j = 0; j < i; ++j) {
+            const std::string earlier = writes[j].kind->bootPath();
+            if (before[j])
+                platform::ReplaceFile(earlier, *before[j], platform::FileType::Binary);
+            else
+                platform::DeleteFile(earlier);
+        }
+        ReportError("Cannot write " + path);
+        return false;
+    }
+    return true;
+}
+
+int Select(const EntryKind& kind) {
+    SetListTitle(kind.selectTitle);
+    if (!kind.choose()) return 0;
+    const CatalogueRecord& record = catalogue.*(kind.workRecord);
+    const EntryKind& partner = Partner(kind);
+
+    // Both entry files are read before either boot file is touched.
+    std::vector<BootWrite> writes;
+    auto own = ReadEntryFile(record.*(kind.ownFile));
+    if (!own) {
+        ReportError(kind.entryError);
+        return 0;
+    }
+    writes.push_back({&kind, std::move(*own)});
+    const bool linked = !FieldEmpty(record.*(kind.partnerFile));
+    if (linked) {
+        auto other = ReadEntryFile(record.*(kind.partnerFile));
+        if (!other) {
+            ReportError(partner.entryError);
+            return 0;
+        }
+        writes.push_back({&partner, std::move(*other)});
+    }
+
+    const bool differs = ConfigurationDiffers(record);
+    if (!WriteBootFiles(writes)) return 0;
+    if (!differs) return 1;
+    // A linked pair puts both of its names in force.
+    RecordCurrentNames(linked ? std::int16_t{ENTRY_PROGRAM} : kind.type, record);
+    return 3;
+}
+
+}  // namespace
+
+void AddAutoexecEntry() { AddEntry(kAutoexec); }
+void AddConfigEntry() { AddEntry(kConfig); }
+void DeleteAutoexecEntry() { DeleteEntry(kAutoexec); }
+void DeleteConfigEntry() { DeleteEntry(kConfig); }
+void EditAutoexecEntry() { EditEntry(kAutoexec); }
+void EditConfigEntry() { EditEntry(kConfig); }
+void LinkAutoexecToConfig() { Link(kAutoexec); }
+void LinkConfigToAutoexec() { Link(kConfig); }
+void UnlinkConfigFromAutoexec() { Unlink(kAutoexec, "Unlink Config.sys"); }
+void UnlinkAutoexecFromConfig() { Unlink(kConfig, "Unlink Autoexec.bat"); }
+int SelectAutoexec() { return Select(kAutoexec); }
+int SelectConfig() { return Select(kConfig); }

@@ -1,0 +1,5 @@
+#include "app/command_hooks.h"
+
+CommandHooks commandHooks;
+
+void ResetCommandHooks() { commandHooks = CommandHooks{}; }

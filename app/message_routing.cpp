@@ -1,0 +1,8 @@
+#include "app/message_routing.h"
+
+#include "app/error_report.h"
+#include "menus_dialogs/message_box.h"
+
+void RouteErrorReportsToMessageBoxes() {
+    SetErrorSink([](const std::string& text) { ErrorMessage(text.c_str()); });
+}

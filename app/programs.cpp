@@ -1,0 +1,133 @@
+#include "app/programs.h"
+
+#include <string_view>
+
+#include "app/catalogue.h"
+#include "app/command_hooks.h"
+#include "app/dialog_templates.h"
+#include "app/error_report.h"
+#include "app/fixed_text.h"
+#include "app/list_dialogs.h"
+#include "app/program_file.h"
+#include "core/command_ids.h"
+
+namespace {
+
+constexpr int kDescriptionLength = 64;
+constexpr int kFieldLength = static_cast<int>(PROGRAM_FIELD_SIZE) - 1;
+
+struct ProgramText {
+    int command;
+    int length;  // the most characters its field holds
+};
+constexpr ProgramText kProgramTexts[] = {
+    {ID_DESCADD, kDescriptionLength},
+    {ID_PROGPRE, kFieldLength},
+    {ID_PROGCMD, kFieldLength},
+    {ID_PROGPOST, kFieldLength},
+};
+
+// Each field refuses what its part of the program file cannot hold, so nothing is cut unseen.
+int ProgramDialogProc(Window* dialog, int message, MessageParam p1, MessageParam p2) {
+    if (message == INITIATE_DIALOG) {
+        for (const ProgramText& text : kProgramTexts)
+            if (Window* field = WindowOfControl(TemplateOf(dialog), text.command))
+                SendMessage(field, SETTEXTLENGTH, text.length, 0);
+    }
+    return DefaultProc(dialog, message, p1, p2);
+}
+
+std::string TemplateText(int command) {
+    const char* text = ReadTemplateText(&ProgramCommand, command, EDITBOX);
+    std::string result = text != nullptr ? text : "";
+    StripLineEnd(result);
+    return result;
+}
+
+void UnlinkFromProgram(FileNameField CatalogueRecord::* link, const char* title) {
+    SetListTitle(title);
+    if (!ChooseProgram()) return;
+    (catalogue.programRecord.*link).fill('\0');
+    WriteRecord(catalogue.programRecord);
+}
+
+}  // namespace
+
+int EditProgramDialog(const std::string& spec) {
+    CatalogueRecord& record = catalogue.programRecord;
+    WriteTemplateText(&ProgramCommand, ID_PROGPRE, EDITBOX, FieldText(programData.preCommand).c_str());
+    WriteTemplateText(&ProgramCommand, ID_DESCADD, EDITBOX, FieldText(record.description).c_str());
+    WriteTemplateText(&ProgramCommand, ID_PROGCMD, EDITBOX, FieldText(programData.options).c_str());
+    WriteTemplateText(&ProgramCommand, ID_PROGPOST, EDITBOX, FieldText(programData.postCommand).c_str());
+    if (!RunDialog(nullptr, &ProgramCommand, true, ProgramDialogProc)) return 0;
+    SetFieldText(record.description, TemplateText(ID_DESCADD).substr(0, kDescriptionLength));
+    SetFieldText(programData.preCommand, TemplateText(ID_PROGPRE));
+    SetFieldText(programData.options, TemplateText(ID_PROGCMD));
+    SetFieldText(programData.postCommand, TemplateText(ID_PROGPOST));
+    record.type = ENTRY_PROGRAM;
+
+    std::string path;
+    if (!commandHooks.chooseFileToOpen || !commandHooks.chooseFileToOpen(spec, path)) return 0;
+    if (path.size() > static_cast<std::size_t>(kFieldLength)) {
+        ReportError("The program's path is longer than 69 characters");
+        return 0;
+    }
+    SetFieldText(programData.programPath, path);
+    return 1;
+}
+
+void AddProgram() {
+    SetListTitle("Add - Program");
+    ClearRecord(catalogue.programRecord);
+    ResetProgramData();
+    if (!EditProgramDialog("*.exe")) return;
+    AddProgramEntry();
+}
+
+void EditProgram() {
+    SetListTitle("Edit a Program");
+    if (!ChooseProgram()) return;
+    if (!ReadProgramFile(FieldText(catalogue.programRecord.programFile), programData)) {
+        ReportError("Unable to open program data file");
+        return;
+    }
+    std::string spec = FieldText(programData.programPath);
+    if (!EditProgramDialog(spec.empty() ? "*.exe" : spec)) return;
+    SaveEditedProgram();
+}
+
+void DeleteProgram() {
+    SetListTitle("Delete A Program");
+    if (!ChooseProgram()) return;
+    DeleteProgramEntry();
+}
+
+void LinkProgram() {
+    ClearRecord(catalogue.autoexecRecord);
+    ClearRecord(catalogue.configRecord);
+    ClearRecord(catalogue.programRecord);
+    SetListTitle("Link - Program");
+    if (!ChooseProgram()) return;
+    CatalogueRecord& record = catalogue.programRecord;
+    bool changed = false;
+    SetListTitle("Link - Autoexec.bat");
+    if (ChooseAutoexec()) {
+        record.autoexecFile = catalogue.chosenAutoexec;
+        changed = true;
+    }
+    SetListTitle("Link - Config.sys");
+    if (ChooseConfig()) {
+        record.configFile = catalogue.chosenConfig;
+        changed = true;
+    }
+    if (changed) WriteRecord(record);
+}
+
+void UnlinkAutoexecFromProgram() { UnlinkFromProgram(&CatalogueRecord::autoexecFile, "Unlink Autoexec.bat"); }
+void UnlinkConfigFromProgram() { UnlinkFromProgram(&CatalogueRecord::configFile, "Unlink Config.sys"); }
+
+int RunProgram() {
+    SetListTitle("Run A Program");
+    if (!ChooseProgram()) return 0;
+    return RunChosenProgram();
+}
