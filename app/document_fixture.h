@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/command_hooks.h"
 #include "app/dialog_templates.h"
 #include "app/documents.h"
 #include "app/menu_tables.h"
@@ -71,12 +72,13 @@ public:
         platform::ResetDosFiles();
         app = CreateWindow(APPLICATION, "Kolvaran", 0, 0, 25, 80, nullptr, nullptr, FrameProc,
                            ATTR_BORDER);
-        SetDocumentParent(app);
+        InstallDocuments(app);
         SendMessage(app, SETFOCUS, 1, 0);
     }
 
     void TearDown() override {
         ResetDocuments();
+        ResetCommandHooks();
         ResetDialogs();
         ResetSettings();
         ResetMenuTables();

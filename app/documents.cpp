@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/command_hooks.h"
 #include "app/menu_tables.h"
 #include "app/printing.h"
 #include "app/settings.h"
@@ -329,7 +330,14 @@ bool CarryOutDocumentCommand(Window* application, int command) {
     }
 }
 
-void SetDocumentParent(Window* application) { documentParent = application; }
+void InstallDocuments(Window* application) {
+    documentParent = application;
+    commandHooks.openDocumentFile = [](const std::string& path) { OpenDocumentFile(path.c_str()); };
+    commandHooks.chooseFileToOpen = [](const std::string& pattern, std::string& chosen) {
+        return ChooseFileToOpen(pattern.c_str(), chosen) == 1;
+    };
+    ApplyTabWidth(settings.tabWidth);
+}
 
 Window* OpenDocumentFile(const char* path) { return OpenOrFocusDocument(documentParent, path); }
 

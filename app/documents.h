@@ -45,10 +45,13 @@ void ApplyTabWidth(int width);
 // them (and has been carried out).
 bool CarryOutDocumentCommand(Window* application, int command);
 
-// Opens an entry file or any other file in a document window of the application window set
-// with SetDocumentParent (the Edit commands of the entry lists use it).
+// Opens an entry file or any other file in a document window of the application window
+// given to InstallDocuments (the Edit commands of the entry lists use it).
 Window* OpenDocumentFile(const char* path);
-void SetDocumentParent(Window* application);
+// Called once the application window exists and the settings are loaded: documents open as
+// its children, the entry and program commands get their document window and file dialog
+// (commandHooks), and the editors take the tab width of the settings.
+void InstallDocuments(Window* application);
 
 // Forgets every path held for document windows and the parent (tests).
 void ResetDocuments();

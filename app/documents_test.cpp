@@ -8,7 +8,11 @@
 
 #include <string>
 
+#include "app/boot_entries.h"
+#include "app/catalogue.h"
+#include "app/command_hooks.h"
 #include "app/document_fixture.h"
+#include "app/home_fixture.h"
 #include "controls/editbox.h"
 
 namespace {
@@ -304,6 +308,42 @@ TEST_F(DocumentTest, InsertAndWordWrapFollowTheOptionsRows) {
     SendMessage(doc, SETFOCUS, 1, 0);
     EXPECT_EQ(doc->wrapOn, 0);
     EXPECT_EQ(doc->insertOn, 0);
+}
+
+TEST_F(DocumentTest, TheEntryAndProgramCommandsGetDocumentWindowsAndTheFileDialog) {
+    ResetCatalogueState();
+    std::filesystem::create_directories(c / "kolvaran");
+    BuildCataloguePath();
+    Write("kolvaran/desc.kv", RecordBytesByHand("Base", "", "cfg000.kv", "", 0, ENTRY_CONFIG));
+    Write("kolvaran/cfg000.kv", "files=30\r\n");
+    const auto editEntry = [&] {
+        con.Then([&] { con.Key(KEY_ENTER); });  // the first entry of the list
+        EditConfigEntry();
+    };
+    editEntry();
+    ASSERT_EQ(Documents().size(), 1u);
+    Window* doc = Documents()[0];
+    EXPECT_EQ(doc->titleText, "cfg000.kv");
+    EXPECT_EQ(Text(doc), "files=30\n");
+    Keys("x");
+    Command(ID_SAVE);
+    EXPECT_EQ(File("kolvaran/cfg000.kv"), "xfiles=30\r\n");
+    // Edit again: the open window comes forward.
+    Command(ID_NEW);
+    editEntry();
+    EXPECT_EQ(Documents().size(), 2u);
+    EXPECT_EQ(focusWindow, doc);
+
+    // A program's path is chosen in "FileOpen" with the command's pattern.
+    Write("GAMES/RUN.EXE", "x");
+    std::string path;
+    con.Then([&] {
+        EXPECT_TRUE(ScreenShows("RUN.EXE"));
+        con.Type("run.exe").Key(KEY_ENTER);
+    });
+    ASSERT_TRUE(commandHooks.chooseFileToOpen("C:\\GAMES\\*.exe", path));
+    EXPECT_EQ(path, "C:\\GAMES\\RUN.EXE");
+    ResetCatalogueState();
 }
 
 }  // namespace
