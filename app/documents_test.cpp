@@ -310,6 +310,21 @@ TEST_F(DocumentTest, InsertAndWordWrapFollowTheOptionsRows) {
     EXPECT_EQ(doc->insertOn, 0);
 }
 
+TEST_F(DocumentTest, CutCopyAndPasteReachTheDocumentAndMarkItChanged) {
+    Window* doc = OpenDocument(app, "C:\\DOCS\\NOTES.TXT");
+    ASSERT_NE(doc, nullptr);
+    con.Key(KEY_END, SHIFT_LEFT);  // marks "notes"
+    session.Pump();
+    Command(ID_CUT);
+    EXPECT_EQ(Text(doc), "\n");
+    EXPECT_EQ(doc->textModified, 1);
+    SaveDocument(doc, 0);
+    Command(ID_PASTE);
+    Command(ID_PASTE);
+    EXPECT_EQ(Text(doc), "notesnotes\n");
+    EXPECT_EQ(doc->textModified, 1);
+}
+
 TEST_F(DocumentTest, TheEntryAndProgramCommandsGetDocumentWindowsAndTheFileDialog) {
     ResetCatalogueState();
     std::filesystem::create_directories(c / "kolvaran");
