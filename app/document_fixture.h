@@ -43,7 +43,17 @@ public:
 
     static int FrameProc(Window* window, int message, MessageParam p1, MessageParam p2) {
         if (message == COMMAND) {
-            if (CarryOutDocumentCommand(window, static_cast<int>(p1))) return 1;
+            // The document rows of the main procedure.
+            switch (p1) {
+            case ID_OPEN: OpenDocument(window); return 1;
+            case ID_NEW: NewDocument(window); return 1;
+            case ID_SAVE: SaveDocument(focusWindow); return 1;
+            case ID_SAVEAS: SaveDocumentAs(focusWindow); return 1;
+            case ID_PRINT: PrintDocument(focusWindow); return 1;
+            case ID_PRINTSETUP: PrinterSetup(); return 1;
+            case ID_CANCEL: CancelPrinting(); return 1;
+            default: break;
+            }
             if (focusWindow != nullptr && focusWindow != window) PostMessage(focusWindow, COMMAND, p1, p2);
             return 1;
         }

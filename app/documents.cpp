@@ -302,44 +302,31 @@ void ApplyTabWidth(int width) {
     if (MenuSelection* row = MenuFindCommand(&MainMenu, ID_TABS)) row->label = tabsLabel;
 }
 
-bool CarryOutDocumentCommand(Window* application, int command) {
-    switch (command) {
-    case ID_NEW:
-        OpenDocument(application, kUntitled);
-        return true;
-    case ID_OPEN: {
-        std::string path;
-        if (ChooseFileToOpen("*.*", path) == 1) OpenOrFocusDocument(application, path.c_str());
-        return true;
-    }
-    case ID_SAVE:
-    case ID_SAVEAS:
-        SaveDocument(focusWindow, command == ID_SAVEAS ? 1 : 0);
-        return true;
-    case ID_PRINT:
-        if (IsDocumentWindow(focusWindow)) PrintDocument(focusWindow);
-        return true;
-    case ID_PRINTSETUP:
-        RunPrinterSetup();
-        return true;
-    case ID_CANCEL:
-        printCancelRequested = 1;
-        return true;
-    default:
-        return false;
-    }
+void NewDocument(Window* application) { OpenDocument(application, kUntitled); }
+
+void OpenDocument(Window* application) {
+    std::string path;
+    if (ChooseFileToOpen("*.*", path) == 1) OpenOrFocusDocument(application, path.c_str());
 }
+
+void OpenDocumentFile(Window* application, const std::string& path) {
+    OpenOrFocusDocument(application, path.c_str());
+}
+
+void SaveDocument(Window* document) { SaveDocument(document, 0); }
+
+void SaveDocumentAs(Window* document) { SaveDocument(document, 1); }
 
 void InstallDocuments(Window* application) {
     documentParent = application;
-    commandHooks.openDocumentFile = [](const std::string& path) { OpenDocumentFile(path.c_str()); };
+    commandHooks.openDocumentFile = [](const std::string& path) {
+        OpenDocumentFile(documentParent, path);
+    };
     commandHooks.chooseFileToOpen = [](const std::string& pattern, std::string& chosen) {
         return ChooseFileToOpen(pattern.c_str(), chosen) == 1;
     };
     ApplyTabWidth(settings.tabWidth);
 }
-
-Window* OpenDocumentFile(const char* path) { return OpenOrFocusDocument(documentParent, path); }
 
 void ResetDocuments() {
     documentPaths.clear();

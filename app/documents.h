@@ -1,14 +1,42 @@
 // Document windows: the editor windows of the application in which text files are created,
-// opened, changed and saved; their window procedure, the changed-text question, the cursor
+// opened, changed, saved and printed; the document commands as the application's main
+// procedure calls them (new, open, save, save as, print, printer setup, and the Cancel of
+// the printing box), the documents' window procedure, the changed-text question, the cursor
 // position in the status bar and the editors' tab width.
 #pragma once
 
 #include <string>
 #include <string_view>
 
+#include "app/printing.h"
 #include "core/window.h"
 
 inline constexpr const char* kUntitled = "Untitled";
+
+// ---- The commands of the application window (MainWindowProc)
+
+// ID_NEW: an empty document window titled "Untitled".
+void NewDocument(Window* application);
+// ID_OPEN: a file chosen with the file-open dialog (pattern "*.*") in a document window; a
+// file that is open already gets the focus instead of a second window.
+void OpenDocument(Window* application);
+// Opens a file by its path in a document window (the entry files' Edit commands); a file
+// that is open already gets the focus.
+void OpenDocumentFile(Window* application, const std::string& path);
+// ID_SAVE: the focused document under its name (asking for one when it has none).
+void SaveDocument(Window* document);
+// ID_SAVEAS: the focused document under a name chosen with the save dialog.
+void SaveDocumentAs(Window* document);
+// ID_PRINT, ID_PRINTSETUP and the printing box's ID_CANCEL: PrintDocument, PrinterSetup and
+// CancelPrinting in app/printing.h.
+
+// Called once the application window exists and the settings are loaded: documents opened
+// for the entry commands are its children, the entry and program commands get their
+// document window and file dialog (commandHooks), and the editors take the settings' tab
+// width (shown in the "~Tabs (n)" row).
+void InstallDocuments(Window* application);
+
+// ---- The operations behind them
 
 // Opens a document window on the file (or an empty one for "Untitled") as a child of
 // `parent` and gives it the focus. A missing file, one that cannot be read and one the editor
@@ -40,18 +68,5 @@ void SetSearchCommandHandler(SearchCommandHandler handler);
 // the editors, the settings record and the "~Tabs (n)" row of the Options pulldown.
 void ApplyTabWidth(int width);
 
-// The document commands of the application window: ID_NEW, ID_OPEN, ID_SAVE, ID_SAVEAS,
-// ID_PRINT, ID_PRINTSETUP and the print box's ID_CANCEL. True when the command was one of
-// them (and has been carried out).
-bool CarryOutDocumentCommand(Window* application, int command);
-
-// Opens an entry file or any other file in a document window of the application window
-// given to InstallDocuments (the Edit commands of the entry lists use it).
-Window* OpenDocumentFile(const char* path);
-// Called once the application window exists and the settings are loaded: documents open as
-// its children, the entry and program commands get their document window and file dialog
-// (commandHooks), and the editors take the tab width of the settings.
-void InstallDocuments(Window* application);
-
-// Forgets every path held for document windows and the parent (tests).
+// Forgets every path held for document windows, the parent and the search handler (tests).
 void ResetDocuments();

@@ -92,7 +92,7 @@ TEST_F(DocumentTest, AFileAlreadyOpenGetsTheFocusInsteadOfASecondWindow) {
     EXPECT_EQ(focusWindow, letter);
     EXPECT_EQ(letter->sizeState, 0);
     // The Edit commands of the entry lists go the same way, whatever the letter case.
-    EXPECT_EQ(OpenDocumentFile("c:\\docs\\notes.txt"), notes);
+    commandHooks.openDocumentFile("c:\\docs\\notes.txt");
     EXPECT_EQ(focusWindow, notes);
     EXPECT_EQ(Documents().size(), 2u);
 }

@@ -9,6 +9,7 @@
 
 #include "app/dialog_templates.h"
 #include "app/fixed_text.h"
+#include "app/menu_tables.h"
 #include "app/settings.h"
 #include "core/command_ids.h"
 #include "core/messages.h"
@@ -127,7 +128,7 @@ void ReadMargin(Window* dialog, int command, int highest, std::int16_t& margin) 
 }  // namespace
 
 void PrintDocument(Window* window) {
-    if (window == nullptr) return;
+    if (window == nullptr || !IsDocumentWindow(window)) return;
     const std::string port = FieldText(settings.printerPort);
     if (port.empty()) {
         ErrorMessage("No printer selected");
@@ -151,7 +152,9 @@ void PrintDocument(Window* window) {
     if (!out.Close()) ErrorMessage("Cannot write to the printer");
 }
 
-int RunPrinterSetup() { return RunDialog(nullptr, &PrintSetup, true, PrinterSetupHandler); }
+int PrinterSetup() { return RunDialog(nullptr, &PrintSetup, true, PrinterSetupHandler); }
+
+void CancelPrinting() { printCancelRequested = 1; }
 
 int PrinterSetupHandler(Window* window, int message, MessageParam p1, MessageParam p2) {
     switch (message) {

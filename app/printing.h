@@ -4,14 +4,19 @@
 
 #include "core/window.h"
 
-// Prints the text of the document window on settings.printerPort: each printed line starts
-// with leftMargin blanks and ends at rightMargin columns (a longer line goes on after the
-// next line end), a form feed and topMargin line feeds follow bottomMargin lines.
-void PrintDocument(Window* window);
+// ID_PRINT: the document on the printer of the settings (printerPort): each printed line
+// starts with leftMargin blanks and ends at rightMargin columns (a longer line goes on after
+// the next line end); a form feed and topMargin line feeds follow bottomMargin lines. A
+// window that is no document prints nothing.
+void PrintDocument(Window* document);
 
-// The "PrintSetup" dialog, run modally: port and margins from the settings, stored back on OK.
-int RunPrinterSetup();
+// ID_PRINTSETUP: the "PrintSetup" dialog, run modally: port and margins from the settings,
+// stored back on OK. 1 for OK.
+int PrinterSetup();
 int PrinterSetupHandler(Window* window, int message, MessageParam p1, MessageParam p2);
+
+// ID_CANCEL from the printing box: printing asks whether to stop.
+void CancelPrinting();
 
 // Set by the " Cancel " button of the printing box (the application's ID_CANCEL): printing
 // asks whether to stop at the next character.
