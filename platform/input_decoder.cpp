@@ -1,0 +1,1021 @@
+#include "platform/input_decoder.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "platform/cp437.h"
+
+namespace platform {
+
+namespace {
+
+// --- The one table of PC key combinations -----------------------------------------------
+
+// The codes the BIOS (and the message system, for Shift+Ins, Ctrl+Ins, Shift+Del and
+// Alt+Backspace) gives a key plain and under Shift, Ctrl and Alt; 0 where it gives none,
+// and the key then arrives as its plain code with the modifier bits in the shift byte.
+struct KeyRow {
+    KeyCode plain, shifted, ctrl, alt;
+};
+
+constexpr KeyCode Fn(int base, int n) { return static_cast<KeyCode>(base + n); }
+
+constexpr KeyRow kKeyTable[] = {
+    {0, 0, 0, 0},                                            // None
+    {KEY_UP, 0, 0, 0},                                       // Up
+    {KEY_DN, 0, 0, 0},                                       // Down
+    {KEY_LEFT, 0, KEY_CTRL_LEFT, 0},                         // Left
+    {KEY_RIGHT, 0, KEY_CTRL_RIGHT, 0},                       // Right
+    {KEY_HOME, 0, KEY_CTRL_HOME, 0},                         // Home
+    {KEY_END, 0, KEY_CTRL_END, 0},                           // End
+    {KEY_PGUP, 0, KEY_CTRL_PGUP, 0},                         // PageUp
+    {KEY_PGDN, 0, KEY_CTRL_PGDN, 0},                         // PageDown
+    {KEY_INS, KEY_SHIFT_INS, KEY_CTRL_INS, 0},               // Insert
+    {KEY_DEL, KEY_SHIFT_DEL, 0, 0},                          // Delete
+    {0, 0, 0, 0},                                            // Begin (keypad 5)
+    {Fn(KEY_F1, 0), Fn(KEY_SHIFT_F1, 0), Fn(KEY_CTRL_F1, 0), Fn(KEY_ALT_F1, 0)},
+    {Fn(KEY_F1, 1), Fn(KEY_SHIFT_F1, 1), Fn(KEY_CTRL_F1, 1), Fn(KEY_ALT_F1, 1)},
+    {Fn(KEY_F1, 2), Fn(KEY_SHIFT_F1, 2), Fn(KEY_CTRL_F1, 2), Fn(KEY_ALT_F1, 2)},
+    {Fn(KEY_F1, 3), Fn(KEY_SHIFT_F1, 3), Fn(KEY_CTRL_F1, 3), Fn(KEY_ALT_F1, 3)},
+    {Fn(KEY_F1, 4), Fn(KEY_SHIFT_F1, 4), Fn(KEY_CTRL_F1, 4), Fn(KEY_ALT_F1, 4)},
+    {Fn(KEY_F1, 5), Fn(KEY_SHIFT_F1, 5), Fn(KEY_CTRL_F1, 5), Fn(KEY_ALT_F1, 5)},
+    {Fn(KEY_F1, 6), Fn(KEY_SHIFT_F1, 6), Fn(KEY_CTRL_F1, 6), Fn(KEY_ALT_F1, 6)},
+    {Fn(KEY_F1, 7), Fn(KEY_SHIFT_F1, 7), Fn(KEY_CTRL_F1, 7), Fn(KEY_ALT_F1, 7)},
+    {Fn(KEY_F1, 8), Fn(KEY_SHIFT_F1, 8), Fn(KEY_CTRL_F1, 8), Fn(KEY_ALT_F1, 8)},
+    {Fn(KEY_F1, 9), Fn(KEY_SHIFT_F1, 9), Fn(KEY_CTRL_F1, 9), Fn(KEY_ALT_F1, 9)},
+    {ExtendedKey(0x85), ExtendedKey(0x87), ExtendedKey(0x89), ExtendedKey(0x8B)},  // F11
+    {ExtendedKey(0x86), ExtendedKey(0x88), ExtendedKey(0x8A), ExtendedKey(0x8C)},  // F12
+    {KEY_TAB, KEY_SHIFT_TAB, 0, 0},                          // Tab
+    {KEY_ENTER, 0, 0, 0},                                    // Enter
+    {KEY_ESC, 0, 0, 0},                                      // Escape
+    {KEY_BS, 0, 0, KEY_ALT_BS},                              // Backspace
+};
+static_assert(std::size(kKeyTable) == static_cast<std::size_t>(TerminalKey::Backspace) + 1);
+
+// Alt with the punctuation keys of the main block, as the enhanced BIOS gives them.
+struct AltPunctuation {
+    char ch;
+    KeyCode code;
+};
+constexpr AltPunctuation kAltPunctuation[] = {
+    {'-', KEY_ALT_MINUS},      {'=', ExtendedKey(0x83)}, {'[', ExtendedKey(0x1A)},
+    {']', ExtendedKey(0x1B)},  {';', ExtendedKey(0x27)}, {'\'', ExtendedKey(0x28)},
+    {'`', ExtendedKey(0x29)},  {'\\', ExtendedKey(0x2B)}, {',', ExtendedKey(0x33)},
+    {'.', ExtendedKey(0x34)},  {'/', ExtendedKey(0x35)},
+};
+
+// The unshifted key of a shifted character on the US layout; Alt combinations are named
+// by the key, whatever Shift makes of it.
+char32_t UnshiftedUs(char32_t c, bool& shifted) {
+    constexpr char kShiftedChars[] = "~!@#$%^&*()_+{}|:\"<>?";
+    constexpr char kBaseChars[] = "`1234567890-=[]\\;',./";
+    shifted = false;
+    if (c >= 'A' && c <= 'Z') {
+        shifted = true;
+        return c - 'A' + 'a';
+    }
+    for (std::size_t i = 0; i + 1 < sizeof kShiftedChars; ++i) {
+        if (c == static_cast<char32_t>(kShiftedChars[i])) {
+            shifted = true;
+            return static_cast<char32_t>(kBaseChars[i]);
+        }
+    }
+    return c;
+}
+
+bool IsAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// xterm and kitty modifier parameters (value - 1): 1 Shift, 2 Alt, 4 Ctrl. Super, Hyper,
+// Meta and the lock states have no place in the PC shift byte (a lock bit there would
+// stop the Alt key alone from opening the menu bar).
+std::uint8_t ShiftFromModifierBits(int bits) {
+    std::uint8_t s = 0;
+    if (bits & 1) s |= SHIFT_LEFT;
+    if (bits & 2) s |= SHIFT_ALT;
+    if (bits & 4) s |= SHIFT_CTRL;
+    return s;
+}
+
+// Kitty key numbers.
+constexpr std::uint32_t kKittyLeftShift = 57441;
+constexpr std::uint32_t kKittyLeftAlt = 57443;
+constexpr std::uint32_t kKittyRightShift = 57447;
+constexpr std::uint32_t kKittyRightAlt = 57449;
+constexpr std::uint32_t kKittyFirstModifier = 57441;
+constexpr std::uint32_t kKittyLastModifier = 57454;  // ISO_LEVEL5_SHIFT
+constexpr std::uint32_t kKittyLevel3Shift = 57453;   // AltGr on many layouts
+constexpr std::uint32_t kKittyFirstLock = 57358;     // Caps, Scroll, Num Lock
+constexpr std::uint32_t kKittyLastLock = 57360;
+// Key identities for keys that come in the functional (non-u) forms.
+constexpr std::uint32_t kFunctionalKeyId = 0x110000;
+
+TerminalKey TildeKey(int n, bool linuxConsole, std::uint8_t& extraShift) {
+    extraShift = 0;
+    switch (n) {
+        case 1: case 7: return TerminalKey::Home;
+        case 2: return TerminalKey::Insert;
+        case 3: return TerminalKey::Delete;
+        case 4: case 8: return TerminalKey::End;
+        case 5: return TerminalKey::PageUp;
+        case 6: return TerminalKey::PageDown;
+        case 11: return TerminalKey::F1;
+        case 12: return TerminalKey::F2;
+        case 13: return TerminalKey::F3;
+        case 14: return TerminalKey::F4;
+        case 15: return TerminalKey::F5;
+        case 17: return TerminalKey::F6;
+        case 18: return TerminalKey::F7;
+        case 19: return TerminalKey::F8;
+        case 20: return TerminalKey::F9;
+        case 21: return TerminalKey::F10;
+        case 23:
+            if (!linuxConsole) return TerminalKey::F11;
+            extraShift = SHIFT_LEFT;
+            return TerminalKey::F1;
+        case 24:
+            if (!linuxConsole) return TerminalKey::F12;
+            extraShift = SHIFT_LEFT;
+            return TerminalKey::F2;
+        // F13-F20 of the VT220 layout: Shift+F3 to Shift+F10 on the Linux console.
+        case 25: extraShift = SHIFT_LEFT; return TerminalKey::F3;
+        case 26: extraShift = SHIFT_LEFT; return TerminalKey::F4;
+        case 28: extraShift = SHIFT_LEFT; return TerminalKey::F5;
+        case 29: extraShift = SHIFT_LEFT; return TerminalKey::F6;
+        case 31: extraShift = SHIFT_LEFT; return TerminalKey::F7;
+        case 32: extraShift = SHIFT_LEFT; return TerminalKey::F8;
+        case 33: extraShift = SHIFT_LEFT; return TerminalKey::F9;
+        case 34: extraShift = SHIFT_LEFT; return TerminalKey::F10;
+        case 57427: return TerminalKey::Begin;
+        default: return TerminalKey::None;
+    }
+}
+
+TerminalKey LetterKey(std::uint8_t final) {
+    switch (final) {
+        case 'A': return TerminalKey::Up;
+        case 'B': return TerminalKey::Down;
+        case 'C': return TerminalKey::Right;
+        case 'D': return TerminalKey::Left;
+        case 'E': return TerminalKey::Begin;
+        case 'F': return TerminalKey::End;
+        case 'H': return TerminalKey::Home;
+        case 'P': return TerminalKey::F1;
+        case 'Q': return TerminalKey::F2;
+        case 'R': return TerminalKey::F3;
+        case 'S': return TerminalKey::F4;
+        default: return TerminalKey::None;
+    }
+}
+
+// Keys of the kitty protocol's private range and the C0 keys of its u form.
+TerminalKey KittyFunctionalKey(std::uint32_t code, char32_t& character) {
+    character = 0;
+    switch (code) {
+        case 9: return TerminalKey::Tab;
+        case 13: return TerminalKey::Enter;
+        case 27: return TerminalKey::Escape;
+        case 8:
+        case 127: return TerminalKey::Backspace;
+        case 57414: return TerminalKey::Enter;  // KP_ENTER
+        case 57417: return TerminalKey::Left;
+        case 57418: return TerminalKey::Right;
+        case 57419: return TerminalKey::Up;
+        case 57420: return TerminalKey::Down;
+        case 57421: return TerminalKey::PageUp;
+        case 57422: return TerminalKey::PageDown;
+        case 57423: return TerminalKey::Home;
+        case 57424: return TerminalKey::End;
+        case 57425: return TerminalKey::Insert;
+        case 57426: return TerminalKey::Delete;
+        case 57427: return TerminalKey::Begin;
+        default: break;
+    }
+    if (code >= 57399 && code <= 57408) {  // KP_0 .. KP_9
+        character = U'0' + (code - 57399);
+        return TerminalKey::None;
+    }
+    constexpr char32_t kKeypadOps[] = U"./*-+\0=,";  // KP_DECIMAL .. KP_SEPARATOR
+    if (code >= 57409 && code <= 57416 && code != 57414) {
+        character = kKeypadOps[code - 57409];
+        return TerminalKey::None;
+    }
+    return TerminalKey::None;
+}
+
+bool IsKittyPrivate(std::uint32_t code) { return code >= 57344 && code <= 63743; }
+
+// One CSI sequence taken apart: an optional private marker, fields split by ';' and
+// sub-fields by ':' (empty ones are -1), intermediates and the final byte.
+struct CsiParts {
+    char marker = 0;
+    int fieldCount = 0;
+    std::array<std::array<int, 8>, 8> fields{};
+    std::array<int, 8> subCount{};
+    std::string intermediates;
+    bool bad = false;
+
+    int Get(int field, int sub = 0, int fallback = -1) const {
+        if (field >= fieldCount || sub >= subCount[static_cast<std::size_t>(field)]) return fallback;
+        int v = fields[static_cast<std::size_t>(field)][static_cast<std::size_t>(sub)];
+        return v < 0 ? fallback : v;
+    }
+};
+
+CsiParts ParseCsi(const std::string& body) {
+    CsiParts p;
+    for (auto& f : p.fields) f.fill(-1);
+    std::size_t i = 0;
+    if (i < body.size() && body[i] >= 0x3C && body[i] <= 0x3F) p.marker = body[i++];
+    for (; i < body.size(); ++i) {
+        char c = body[i];
+        if (c >= '0' && c <= ';') {
+            if (!p.intermediates.empty()) {  // parameters after intermediates
+                p.bad = true;
+                return p;
+            }
+            if (p.fieldCount == 0) {
+                p.fieldCount = 1;
+                p.subCount[0] = 1;
+            }
+        }
+        if (c >= '0' && c <= '9') {
+            auto& v = p.fields[static_cast<std::size_t>(p.fieldCount - 1)]
+                              [static_cast<std::size_t>(p.subCount[static_cast<std::size_t>(p.fieldCount - 1)] - 1)];
+            long next = (v < 0 ? 0L : static_cast<long>(v)) * 10 + (c - '0');
+            v = next > 0xFFFFFF ? 0xFFFFFF : static_cast<int>(next);
+        } else if (c == ';') {
+            if (p.fieldCount >= 8) { p.bad = true; return p; }
+            p.subCount[static_cast<std::size_t>(p.fieldCount)] = 1;
+            ++p.fieldCount;
+        } else if (c == ':') {
+            auto& n = p.subCount[static_cast<std::size_t>(p.fieldCount - 1)];
+            if (n >= 8) { p.bad = true; return p; }
+            ++n;
+        } else if (c >= 0x20 && c <= 0x2F) {
+            p.intermediates += c;
+        } else {
+            p.bad = true;  // a marker in the middle, or bytes out of order
+            return p;
+        }
+    }
+    return p;
+}
+
+}  // namespace
+
+// --- Key code lookup ----------------------------------------------------------------------
+
+KeyCode KeyCodeFor(TerminalKey key, std::uint8_t shiftState) {
+    const KeyRow& row = kKeyTable[static_cast<std::size_t>(key)];
+    if ((shiftState & SHIFT_ALT) && row.alt) return row.alt;
+    if ((shiftState & SHIFT_CTRL) && row.ctrl) return row.ctrl;
+    if ((shiftState & SHIFT_EITHER) && row.shifted) return row.shifted;
+    return row.plain;
+}
+
+KeyCode KeyCodeForCharacter(char32_t c, std::uint8_t shiftState) {
+    switch (c) {
+        case 8:
+        case 0x7F: return KeyCodeFor(TerminalKey::Backspace, shiftState);
+        case 9: return KeyCodeFor(TerminalKey::Tab, shiftState);
+        case 13: return KeyCodeFor(TerminalKey::Enter, shiftState);
+        case 27: return KeyCodeFor(TerminalKey::Escape, shiftState);
+        default: break;
+    }
+    if (shiftState & SHIFT_ALT) {
+        bool shifted = false;
+        char32_t base = UnshiftedUs(c, shifted);
+        if (base >= 'a' && base <= 'z') return kAltLetterKeys[base - 'a'];
+        if (base >= '0' && base <= '9') return kAltDigitKeys[base - '0'];
+        for (const auto& p : kAltPunctuation)
+            if (base == static_cast<char32_t>(p.ch)) return p.code;
+    }
+    if (shiftState & SHIFT_CTRL) {
+        if (IsAsciiLetter(c)) return static_cast<KeyCode>(c & 0x1F);
+        switch (c) {
+            case '[': return KEY_ESC;
+            case '\\': return 0x1C;
+            case ']': return 0x1D;
+            case '^':
+            case '6': return 0x1E;
+            case '_':
+            case '-':
+            case '/': return 0x1F;
+            default: break;
+        }
+    }
+    if (c > 0 && c < 0x20) return static_cast<KeyCode>(c);
+    if (auto b = UnicodeToCp437(c)) return *b;
+    return 0;
+}
+
+// --- Event text ----------------------------------------------------------------------------
+
+std::string DescribeInputEvent(const InputEvent& e) {
+    char buf[64];
+    switch (e.type) {
+        case InputEventType::Key:
+            std::snprintf(buf, sizeof buf, "K%04X/%02X%s%s", e.key.code, e.key.shiftState,
+                          e.repeat ? "r" : "", e.fromPaste ? "p" : "");
+            break;
+        case InputEventType::KeyRelease:
+            std::snprintf(buf, sizeof buf, "U%04X", e.key.code);
+            break;
+        case InputEventType::Modifiers:
+            std::snprintf(buf, sizeof buf, "M%02X", e.shiftState);
+            break;
+        case InputEventType::Mouse: {
+            const char* kinds[] = {"P", "R", "V", "W+", "W-"};
+            const char* kind = kinds[static_cast<int>(e.mouseAction)];
+            if (e.mouseAction == MouseAction::Press || e.mouseAction == MouseAction::Release) {
+                if (e.mouseButton >= 0)
+                    std::snprintf(buf, sizeof buf, "%s%d@%d,%d", kind, e.mouseButton, e.column, e.row);
+                else
+                    std::snprintf(buf, sizeof buf, "%s@%d,%d", kind, e.column, e.row);
+            } else {
+                std::snprintf(buf, sizeof buf, "%s@%d,%d", kind, e.column, e.row);
+            }
+            break;
+        }
+        case InputEventType::FocusIn: return "FI";
+        case InputEventType::FocusOut: return "FO";
+        case InputEventType::KittyFlags:
+            std::snprintf(buf, sizeof buf, "kitty=%d", e.value);
+            break;
+        case InputEventType::DeviceAttributes: return "DA";
+        case InputEventType::CursorPosition:
+            std::snprintf(buf, sizeof buf, "CPR%d,%d", e.column, e.row);
+            break;
+        case InputEventType::ModeReport:
+            std::snprintf(buf, sizeof buf, "mode%d=%d", e.value, e.value2);
+            break;
+    }
+    return buf;
+}
+
+// --- The decoder ---------------------------------------------------------------------------
+
+namespace {
+
+void EmitKey(std::vector<InputEvent>& out, KeyCode code, std::uint8_t shift, bool repeat = false,
+             std::uint32_t keyId = 0) {
+    if (code == 0) return;
+    InputEvent e;
+    e.type = InputEventType::Key;
+    e.key = {code, shift};
+    e.repeat = repeat;
+    e.keyId = keyId;
+    out.push_back(e);
+}
+
+}  // namespace
+
+// The kitty and legacy key paths share this: modifier tracking, held keys, event types.
+struct KittyDecoding {
+    InputDecoder& d;
+    std::vector<InputEvent>& out;
+
+    bool Held(std::uint32_t code) const {
+        return code >= kKittyFirstModifier && code <= kKittyLastModifier &&
+               (d.heldModifierKeys_ & (1u << (code - kKittyFirstModifier)));
+    }
+
+    // The shift byte of a key event: Shift, Ctrl and Alt from the event's modifiers, the
+    // side of Shift from which Shift keys are held.
+    std::uint8_t KeyShift(int bits) const {
+        std::uint8_t s = ShiftFromModifierBits(bits);
+        if (s & SHIFT_LEFT) {
+            bool left = Held(kKittyLeftShift), right = Held(kKittyRightShift);
+            if (right) s = static_cast<std::uint8_t>((s & ~SHIFT_LEFT) | SHIFT_RIGHT | (left ? SHIFT_LEFT : 0));
+        }
+        return s;
+    }
+
+    bool AltGrHeld() const {
+        return Held(kKittyLevel3Shift) || (Held(kKittyRightAlt) && !Held(kKittyLeftAlt));
+    }
+
+    // The real state: as KeyShift, but Alt only for the left Alt key, since the right one is
+    // AltGr on many layouts and must not open the menu bar on its own.
+    void UpdateState(int bits) {
+        if (!d.options_.trackModifiers) return;
+        std::uint8_t s = KeyShift(bits);
+        if ((s & SHIFT_ALT) && AltGrHeld()) s = static_cast<std::uint8_t>(s & ~SHIFT_ALT);
+        if (s != d.modifierState_) {
+            d.modifierState_ = s;
+            InputEvent e;
+            e.type = InputEventType::Modifiers;
+            e.shiftState = s;
+            out.push_back(e);
+        }
+    }
+
+    // Returns false for a release (the caller emits no key).
+    bool TrackKey(std::uint32_t keyId, int type) {
+        if (!d.options_.trackModifiers) return type != 3;
+        auto it = std::find(d.heldKeys_.begin(), d.heldKeys_.end(), keyId);
+        if (type == 3) {
+            if (it != d.heldKeys_.end()) d.heldKeys_.erase(it);
+            return false;
+        }
+        if (it == d.heldKeys_.end() && d.heldKeys_.size() < 32) d.heldKeys_.push_back(keyId);
+        return true;
+    }
+
+    void Release(KeyCode code, std::uint32_t keyId) {
+        InputEvent e;
+        e.type = InputEventType::KeyRelease;
+        e.key = {code, 0};
+        e.keyId = keyId;
+        out.push_back(e);
+    }
+
+    // A functional key (cursor block, F-keys, Enter ...) with modifier bits and event type.
+    void Functional(TerminalKey key, int bits, int type, std::uint8_t extraShift, bool fromKitty) {
+        std::uint32_t keyId = kFunctionalKeyId + static_cast<std::uint32_t>(key);
+        if (fromKitty) UpdateState(bits);
+        std::uint8_t shift = static_cast<std::uint8_t>((fromKitty ? KeyShift(bits) : ShiftFromModifierBits(bits)) | extraShift);
+        KeyCode code = KeyCodeFor(key, shift);
+        if (fromKitty) {
+            if (!TrackKey(keyId, type)) {
+                if (type == 3) Release(code, keyId);
+                return;
+            }
+        } else if (type == 3) {
+            return;
+        }
+        EmitKey(out, code, shift, type == 2, fromKitty ? keyId : 0);
+    }
+
+    // A kitty u-form event: code[:shifted[:base]] ; mods[:type] ; text.
+    void KeyU(const CsiParts& p) {
+        int codeField = p.Get(0, 0, 0);
+        if (codeField <= 0) return;
+        auto code = static_cast<std::uint32_t>(codeField);
+        int shiftedKey = p.Get(0, 1);
+        int baseKey = p.Get(0, 2);
+        int bits = std::max(0, p.Get(1, 0, 1) - 1);
+        int type = p.Get(1, 1, 1);
+
+        if (code >= kKittyFirstModifier && code <= kKittyLastModifier) {
+            std::uint32_t bit = 1u << (code - kKittyFirstModifier);
+            if (type == 3) d.heldModifierKeys_ &= ~bit;
+            else d.heldModifierKeys_ |= bit;
+            UpdateState(bits);
+            return;
+        }
+        if ((code >= kKittyFirstLock && code <= kKittyLastLock)) {
+            UpdateState(bits);
+            return;
+        }
+        char32_t keypadChar = 0;
+        TerminalKey key = KittyFunctionalKey(code, keypadChar);
+        if (key != TerminalKey::None) {
+            Functional(key, bits, type, 0, true);
+            return;
+        }
+        if (IsKittyPrivate(code) && keypadChar == 0) {  // F13.., media keys, menu ...
+            UpdateState(bits);
+            TrackKey(code, type);
+            return;
+        }
+
+        UpdateState(bits);
+        std::uint8_t shift = KeyShift(bits);
+        TrackKey(code, type);
+        bool repeat = type == 2;
+
+        // Typed text: a key that produced characters without Ctrl, and without an Alt that
+        // is not AltGr.
+        bool ctrl = shift & SHIFT_CTRL, alt = shift & SHIFT_ALT;
+        bool hasText = p.fieldCount >= 3 && p.Get(2, 0) > 0;
+        if (type == 3) {
+            char32_t c = keypadChar ? keypadChar : static_cast<char32_t>(code);
+            Release(KeyCodeForCharacter(c, 0), code);
+            return;
+        }
+        if (hasText && !ctrl && (!alt || AltGrHeld())) {
+            if (alt) shift = static_cast<std::uint8_t>(shift & ~SHIFT_ALT);
+            for (int i = 0; i < p.subCount[2]; ++i) {
+                int cp = p.Get(2, i);
+                if (cp <= 0) continue;
+                if (auto b = UnicodeToCp437(static_cast<char32_t>(cp)))
+                    EmitKey(out, *b, shift, repeat, code);
+            }
+            return;
+        }
+        char32_t c = keypadChar ? keypadChar : static_cast<char32_t>(code);
+        if ((ctrl || alt) && c >= 0x80 && baseKey > 0 && baseKey < 0x80)
+            c = static_cast<char32_t>(baseKey);  // a shortcut on a non-Latin layout
+        if ((shift & SHIFT_EITHER) && !ctrl && !alt) {
+            if (shiftedKey > 0) c = static_cast<char32_t>(shiftedKey);
+            else if (c >= 'a' && c <= 'z') c = c - 'a' + 'A';
+        }
+        EmitKey(out, KeyCodeForCharacter(c, shift), shift, repeat, code);
+    }
+};
+
+InputDecoder::InputDecoder(DecoderOptions options) : options_(options) {}
+
+void InputDecoder::SetOptions(const DecoderOptions& options) {
+    options_ = options;
+    if (!options_.trackModifiers) {
+        heldKeys_.clear();
+        heldModifierKeys_ = 0;
+        modifierState_ = 0;
+    }
+}
+
+bool InputDecoder::AnyKeyHeld() const { return !heldKeys_.empty(); }
+
+void InputDecoder::Feed(std::string_view bytes, std::vector<InputEvent>& out) {
+    Feed(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()), out);
+}
+
+void InputDecoder::Feed(std::span<const std::uint8_t> bytes, std::vector<InputEvent>& out) {
+    for (std::uint8_t b : bytes) Byte(b, out);
+}
+
+std::optional<std::chrono::milliseconds> InputDecoder::TimeoutNeeded() const {
+    if (inPaste_) return options_.pasteWait;
+    switch (state_) {
+        case State::Ground: return std::nullopt;
+        case State::Escape: return options_.escapeWait;
+        default: return options_.sequenceWait;
+    }
+}
+
+void InputDecoder::ToGround() {
+    state_ = State::Ground;
+    altPrefix_ = false;
+    sequence_.clear();
+    sequenceOverflow_ = false;
+    x10Count_ = 0;
+    utf8Remaining_ = 0;
+}
+
+void InputDecoder::StartSequence(State state) {
+    state_ = state;
+    sequence_.clear();
+    sequenceOverflow_ = false;
+}
+
+void InputDecoder::Expire(std::vector<InputEvent>& out) {
+    if (inPaste_) {
+        std::string tail;
+        tail.swap(pasteTail_);
+        for (std::size_t i = 1; i < tail.size(); ++i) PasteByte(static_cast<std::uint8_t>(tail[i]), out);
+        pasteTail_.clear();
+        EndPaste(out);
+        return;
+    }
+    bool alt = altPrefix_;
+    State s = state_;
+    bool empty = sequence_.empty();
+    ToGround();
+    switch (s) {
+        case State::Escape:
+            EmitKey(out, KEY_ESC, legacyModifiers_);
+            if (alt) EmitKey(out, KEY_ESC, legacyModifiers_);
+            break;
+        case State::Csi:
+            if (empty) EmitKey(out, KeyCodeForCharacter('[', SHIFT_ALT), SHIFT_ALT);
+            break;
+        case State::Ss3:
+            if (empty) EmitKey(out, KEY_ALT_O, SHIFT_ALT | SHIFT_LEFT);
+            break;
+        default:
+            break;  // half a sequence or character: dropped
+    }
+}
+
+void InputDecoder::ForgetHeldKeys(std::vector<InputEvent>& out) {
+    heldKeys_.clear();
+    heldModifierKeys_ = 0;
+    if (modifierState_ != 0 && options_.trackModifiers) {
+        modifierState_ = 0;
+        InputEvent e;
+        e.type = InputEventType::Modifiers;
+        e.shiftState = 0;
+        out.push_back(e);
+    }
+    modifierState_ = 0;
+}
+
+void InputDecoder::Byte(std::uint8_t b, std::vector<InputEvent>& out) {
+    if (inPaste_) {
+        PasteByte(b, out);
+        return;
+    }
+    switch (state_) {
+        case State::Ground:
+            GroundByte(b, out);
+            return;
+        case State::Escape:
+            if (b == '[') {
+                StartSequence(State::Csi);
+            } else if (b == 'O') {
+                StartSequence(State::Ss3);
+            } else if (b == 0x1B) {
+                if (altPrefix_) EmitKey(out, KEY_ESC, legacyModifiers_);  // ESC ESC ESC
+                altPrefix_ = true;
+            } else {
+                if (altPrefix_) EmitKey(out, KEY_ESC, legacyModifiers_);  // ESC, then Alt+key
+                state_ = State::Ground;
+                altPrefix_ = true;
+                GroundByte(b, out);
+            }
+            return;
+        case State::Csi:
+            if (b >= 0x40 && b <= 0x7E) {
+                if (b == '[' && sequence_.empty()) {  // Linux console F1-F5: CSI [ A..E
+                    sequence_ += '[';
+                    return;
+                }
+                if (b == 'M' && sequence_.empty()) {
+                    state_ = State::X10Mouse;
+                    x10Count_ = 0;
+                    return;
+                }
+                FinishCsi(b, out);
+                return;
+            }
+            if (b >= 0x20 && b <= 0x3F && !(sequence_.size() == 1 && sequence_[0] == '[')) {
+                if (sequence_.size() < kMaxSequence) sequence_ += static_cast<char>(b);
+                else sequenceOverflow_ = true;
+                return;
+            }
+            // Not part of a CSI: the partial sequence is dropped and the byte taken afresh.
+            ToGround();
+            Byte(b, out);
+            return;
+        case State::Ss3:
+            if ((b >= '0' && b <= '9') || b == ';') {
+                if (sequence_.size() < 16) sequence_ += static_cast<char>(b);
+                else sequenceOverflow_ = true;
+                return;
+            }
+            if (b >= 0x40 && b <= 0x7E) {
+                FinishSs3(b, out);
+                return;
+            }
+            ToGround();
+            Byte(b, out);
+            return;
+        case State::X10Mouse:
+            x10_[x10Count_++] = b;
+            if (x10Count_ == 3) FinishX10(out);
+            return;
+        case State::Utf8:
+            if ((b & 0xC0) == 0x80) {
+                utf8Char_ = (utf8Char_ << 6) | (b & 0x3F);
+                if (--utf8Remaining_ == 0) {
+                    char32_t c = utf8Char_;
+                    state_ = State::Ground;
+                    if (c >= 0x80 && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF)) Character(c, out);
+                    altPrefix_ = false;
+                }
+                return;
+            }
+            ToGround();  // a broken character is dropped
+            Byte(b, out);
+            return;
+        default:
+            ToGround();
+            return;
+    }
+}
+
+void InputDecoder::GroundByte(std::uint8_t b, std::vector<InputEvent>& out) {
+    if (b == 0x1B) {
+        state_ = State::Escape;
+        return;
+    }
+    if (b >= 0x80) {
+        if (!options_.utf8) {
+            Character(b, out);
+            altPrefix_ = false;
+            return;
+        }
+        int extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : 0;
+        if (extra == 0 || b == 0xC0 || b == 0xC1) {
+            altPrefix_ = false;  // a stray byte is dropped
+            return;
+        }
+        utf8Char_ = b & (0x3F >> extra);
+        utf8Remaining_ = extra;
+        state_ = State::Utf8;
+        return;
+    }
+    Character(b, out);
+    altPrefix_ = false;
+}
+
+// A character from the keyboard (not a paste): control bytes are Ctrl+key, ESC before it
+// is Alt.
+void InputDecoder::Character(char32_t c, std::vector<InputEvent>& out) {
+    std::uint8_t shift = legacyModifiers_;
+    if (altPrefix_) shift |= SHIFT_ALT;
+    altPrefix_ = false;
+    if (c == 0x7F || c == 0x08) {
+        EmitKey(out, KeyCodeFor(TerminalKey::Backspace, shift), shift);
+        return;
+    }
+    if (c == 0x09 || c == 0x0D) {
+        EmitKey(out, KeyCodeFor(c == 0x09 ? TerminalKey::Tab : TerminalKey::Enter, shift), shift);
+        return;
+    }
+    if (c == 0x00) c = ' ', shift |= SHIFT_CTRL;
+    else if (c >= 0x01 && c <= 0x1A) c = c - 1 + 'a', shift |= SHIFT_CTRL;
+    else if (c >= 0x1C && c <= 0x1F) c = U"\\]^_"[c - 0x1C], shift |= SHIFT_CTRL;
+    if (shift & SHIFT_ALT) {
+        bool shifted = false;
+        UnshiftedUs(c, shifted);
+        if (shifted) shift |= SHIFT_LEFT;
+    }
+    // Plain printable characters keep their code; the modifiers go into the shift byte only.
+    KeyCode code = (shift & (SHIFT_CTRL | SHIFT_ALT)) ? KeyCodeForCharacter(c, shift)
+                                                       : KeyCodeForCharacter(c, 0);
+    EmitKey(out, code, shift);
+}
+
+void InputDecoder::FinishSs3(std::uint8_t final, std::vector<InputEvent>& out) {
+    bool alt = altPrefix_;
+    bool overflow = sequenceOverflow_;
+    std::string body = sequence_;
+    ToGround();
+    if (overflow) return;
+    int bits = -1;
+    if (!body.empty()) {
+        std::size_t semi = body.rfind(';');
+        std::string m = semi == std::string::npos ? body : body.substr(semi + 1);
+        if (!m.empty() && m.size() < 4) bits = std::max(0, std::stoi(m) - 1);
+    }
+    std::uint8_t shift = bits >= 0 ? ShiftFromModifierBits(bits) : legacyModifiers_;
+    if (alt) shift |= SHIFT_ALT;
+    TerminalKey key = LetterKey(final);
+    if (key != TerminalKey::None) {
+        EmitKey(out, KeyCodeFor(key, shift), shift);
+        return;
+    }
+    switch (final) {
+        case 'a': shift |= SHIFT_CTRL; EmitKey(out, KeyCodeFor(TerminalKey::Up, shift), shift); return;
+        case 'b': shift |= SHIFT_CTRL; EmitKey(out, KeyCodeFor(TerminalKey::Down, shift), shift); return;
+        case 'c': shift |= SHIFT_CTRL; EmitKey(out, KeyCodeFor(TerminalKey::Right, shift), shift); return;
+        case 'd': shift |= SHIFT_CTRL; EmitKey(out, KeyCodeFor(TerminalKey::Left, shift), shift); return;
+        case 'M': EmitKey(out, KeyCodeFor(TerminalKey::Enter, shift), shift); return;
+        case 'I': EmitKey(out, KeyCodeFor(TerminalKey::Tab, shift), shift); return;
+        default: break;
+    }
+    // The keypad in application mode: SS3 j..y, X, space.
+    char32_t c = 0;
+    if (final >= 'j' && final <= 'y') c = U"*+,-./0123456789"[final - 'j'];
+    else if (final == 'X') c = '=';
+    else if (final == ' ') c = ' ';
+    if (c) EmitKey(out, KeyCodeForCharacter(c, shift), shift);
+}
+
+void InputDecoder::FinishX10(std::vector<InputEvent>& out) {
+    ToGround();
+    int b = x10_[0] - 32, x = x10_[1] - 33, y = x10_[2] - 33;
+    if (b < 0) return;
+    InputEvent e;
+    e.type = InputEventType::Mouse;
+    e.column = std::max(0, x);
+    e.row = std::max(0, y);
+    if (b & 64) {
+        if ((b & 3) > 1) return;
+        e.mouseAction = (b & 3) == 0 ? MouseAction::WheelUp : MouseAction::WheelDown;
+    } else if (b & 32) {
+        e.mouseAction = MouseAction::Motion;
+        e.mouseButton = (b & 3) == 3 ? -1 : (b & 3);
+    } else if ((b & 3) == 3) {
+        e.mouseAction = MouseAction::Release;  // legacy releases do not name the button
+    } else {
+        e.mouseAction = MouseAction::Press;
+        e.mouseButton = b & 3;
+    }
+    out.push_back(e);
+}
+
+void InputDecoder::FinishCsi(std::uint8_t final, std::vector<InputEvent>& out) {
+    bool alt = altPrefix_;
+    bool overflow = sequenceOverflow_;
+    std::string body = sequence_;
+    ToGround();
+    if (overflow) return;
+
+    if (!body.empty() && body[0] == '[') {  // Linux console F1-F5
+        if (final >= 'A' && final <= 'E') {
+            std::uint8_t shift = legacyModifiers_ | (alt ? SHIFT_ALT : 0);
+            auto key = static_cast<TerminalKey>(static_cast<int>(TerminalKey::F1) + (final - 'A'));
+            EmitKey(out, KeyCodeFor(key, shift), shift);
+        }
+        return;
+    }
+
+    CsiParts p = ParseCsi(body);
+    if (p.bad) return;
+
+    if (p.marker == '<') {  // SGR mouse
+        if ((final != 'M' && final != 'm') || !p.intermediates.empty() || p.fieldCount != 3) return;
+        int b = p.Get(0, 0, 0), x = p.Get(1, 0, 1), y = p.Get(2, 0, 1);
+        if (b & 128) return;  // buttons 8-11
+        InputEvent e;
+        e.type = InputEventType::Mouse;
+        e.column = std::max(0, x - 1);
+        e.row = std::max(0, y - 1);
+        if (b & 64) {
+            if ((b & 3) > 1 || final == 'm') return;  // sideways wheel
+            e.mouseAction = (b & 3) == 0 ? MouseAction::WheelUp : MouseAction::WheelDown;
+        } else if (b & 32) {
+            e.mouseAction = MouseAction::Motion;
+            e.mouseButton = (b & 3) == 3 ? -1 : (b & 3);
+        } else {
+            if ((b & 3) == 3) return;
+            e.mouseAction = final == 'M' ? MouseAction::Press : MouseAction::Release;
+            e.mouseButton = b & 3;
+        }
+        out.push_back(e);
+        return;
+    }
+    if (p.marker == '?') {
+        InputEvent e;
+        if (final == 'u' && p.intermediates.empty()) {
+            e.type = InputEventType::KittyFlags;
+            e.value = p.Get(0, 0, 0);
+        } else if (final == 'c' && p.intermediates.empty()) {
+            e.type = InputEventType::DeviceAttributes;
+        } else if (final == 'y' && p.intermediates == "$") {
+            e.type = InputEventType::ModeReport;
+            e.value = p.Get(0, 0, 0);
+            e.value2 = p.Get(1, 0, 0);
+        } else if (final == 'R' && p.intermediates.empty()) {
+            e.type = InputEventType::CursorPosition;
+            e.row = p.Get(0, 0, 1) - 1;
+            e.column = p.Get(1, 0, 1) - 1;
+            if (cursorReportsExpected_ > 0) --cursorReportsExpected_;
+        } else {
+            return;
+        }
+        out.push_back(e);
+        return;
+    }
+    if (p.marker != 0 || !p.intermediates.empty()) return;
+
+    KittyDecoding kitty{*this, out};
+    // Modifier bits and event type of the xterm / kitty functional forms: field 1.
+    int bits = p.Get(1, 0) > 0 ? p.Get(1, 0) - 1 : -1;
+    int type = p.Get(1, 1, 1);
+    bool fromKitty = options_.trackModifiers || p.Get(1, 1) > 0;
+    auto functional = [&](TerminalKey key, std::uint8_t extraShift) {
+        if (key == TerminalKey::None) return;
+        int b = bits;
+        std::uint8_t extra = extraShift;
+        if (b < 0) {
+            b = 0;
+            extra |= legacyModifiers_;
+        }
+        if (alt) extra |= SHIFT_ALT;
+        kitty.Functional(key, b, type, extra, fromKitty);
+    };
+
+    switch (final) {
+        case '~':
+        case '^':
+        case '@': {
+            int n = p.Get(0, 0, 0);
+            if (final == '~' && n == 200) {
+                inPaste_ = true;
+                pasteCount_ = 0;
+                pasteLastWasCr_ = false;
+                return;
+            }
+            if (final == '~' && n == 27 && p.fieldCount >= 3) {  // modifyOtherKeys
+                int m = std::max(0, p.Get(1, 0, 1) - 1);
+                int c = p.Get(2, 0, 0);
+                if (c <= 0) return;
+                std::uint8_t shift = ShiftFromModifierBits(m) | (alt ? SHIFT_ALT : 0);
+                EmitKey(out, KeyCodeForCharacter(static_cast<char32_t>(c), shift), shift);
+                return;
+            }
+            std::uint8_t extra = 0;
+            TerminalKey key = TildeKey(n, options_.linuxConsole, extra);
+            if (final == '^') extra |= SHIFT_CTRL;  // rxvt
+            if (final == '@') extra |= SHIFT_CTRL | SHIFT_LEFT;
+            functional(key, extra);
+            return;
+        }
+        case 'u': {
+            if (p.fieldCount == 0) return;
+            if (alt) {  // ESC before a u-form key: Alt, as the prefix says
+                CsiParts q = p;
+                int m = std::max(0, q.Get(1, 0, 1) - 1) | 2;
+                if (q.fieldCount < 2) q.fieldCount = 2, q.subCount[1] = 1;
+                q.fields[1][0] = m + 1;
+                kitty.KeyU(q);
+                return;
+            }
+            kitty.KeyU(p);
+            return;
+        }
+        case 'I':
+        case 'O':
+            if (p.fieldCount == 0) {
+                InputEvent e;
+                e.type = final == 'I' ? InputEventType::FocusIn : InputEventType::FocusOut;
+                out.push_back(e);
+                if (final == 'O') ForgetHeldKeys(out);
+            }
+            return;
+        case 'R':
+            if (cursorReportsExpected_ > 0 && p.fieldCount == 2 && p.Get(1, 1) < 0) {
+                --cursorReportsExpected_;
+                InputEvent e;
+                e.type = InputEventType::CursorPosition;
+                e.row = p.Get(0, 0, 1) - 1;
+                e.column = p.Get(1, 0, 1) - 1;
+                out.push_back(e);
+                return;
+            }
+            functional(TerminalKey::F3, 0);
+            return;
+        case 'Z':
+            functional(TerminalKey::Tab, SHIFT_LEFT);
+            return;
+        case 'a':
+        case 'b':
+        case 'c':
+        case 'd':
+            if (p.fieldCount == 0) {  // rxvt Shift+cursor
+                TerminalKey keys[] = {TerminalKey::Up, TerminalKey::Down, TerminalKey::Right, TerminalKey::Left};
+                functional(keys[final - 'a'], SHIFT_LEFT);
+            }
+            return;
+        default:
+            functional(LetterKey(final), 0);
+            return;
+    }
+}
+
+// --- Bracketed paste ----------------------------------------------------------------------
+
+void InputDecoder::PasteByte(std::uint8_t b, std::vector<InputEvent>& out) {
+    static constexpr std::string_view kEnd = "\x1b[201~";
+    if (!pasteTail_.empty() || b == 0x1B) {
+        pasteTail_ += static_cast<char>(b);
+        if (kEnd.substr(0, pasteTail_.size()) == pasteTail_) {
+            if (pasteTail_.size() == kEnd.size()) {
+                pasteTail_.clear();
+                EndPaste(out);
+            }
+            return;
+        }
+        // Not the end marker: its ESC is dropped and the rest is pasted text.
+        std::string tail;
+        tail.swap(pasteTail_);
+        utf8Remaining_ = 0;
+        for (std::size_t i = 1; i < tail.size(); ++i) PasteByte(static_cast<std::uint8_t>(tail[i]), out);
+        return;
+    }
+    if (!options_.utf8 || b < 0x80) {
+        utf8Remaining_ = 0;
+        PasteCharacter(b, out);
+        return;
+    }
+    if ((b & 0xC0) == 0x80) {
+        if (utf8Remaining_ == 0) return;
+        utf8Char_ = (utf8Char_ << 6) | (b & 0x3F);
+        if (--utf8Remaining_ == 0) PasteCharacter(utf8Char_, out);
+        return;
+    }
+    int extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : 0;
+    utf8Remaining_ = extra;
+    utf8Char_ = b & (0x3F >> extra);
+}
+
+void InputDecoder::PasteCharacter(char32_t c, std::vector<InputEvent>& out) {
+    bool afterCr = pasteLastWasCr_;
+    pasteLastWasCr_ = c == '\r';
+    KeyCode code = 0;
+    if (c == '\r') code = KEY_ENTER;
+    else if (c == '\n') code = afterCr ? 0 : KEY_ENTER;
+    else if (c == '\t') code = KEY_TAB;
+    else if (c >= 0x20 && c != 0x7F) code = UnicodeToCp437(c).value_or(0);
+    if (code == 0 || pasteCount_ >= options_.pasteLimit) return;
+    ++pasteCount_;
+    InputEvent e;
+    e.type = InputEventType::Key;
+    e.key = {code, 0};
+    e.fromPaste = true;
+    out.push_back(e);
+}
+
+void InputDecoder::EndPaste(std::vector<InputEvent>&) {
+    inPaste_ = false;
+    pasteTail_.clear();
+    utf8Remaining_ = 0;
+    ToGround();
+}
+
+}  // namespace platform
