@@ -264,6 +264,8 @@ void SetDiskErrorQuestion(DiskErrorQuestion ask) { ms.askDiskError = ask; }
 
 void SetBusyLoop(bool busy) { ms.busyLoop = busy; }
 
+void SetPassHook(PassHook hook) { ms.passHook = hook; }
+
 void TimerTickHook(int ticks) {
     if (ticks <= 0 || !ms.timerHooked) return;
     for (std::int16_t* t : {&ms.doubleClickCountdown, &ms.repeatCountdown, &ms.clockCountdown})
@@ -402,6 +404,7 @@ int DispatchMessages() {
     if (ms.lastPassIdle && !ms.busyLoop && ms.messageCount == 0 && ms.eventCount == 0)
         Con().WaitForInput(IdleTimeout());
 
+    if (ms.passHook != nullptr) ms.passHook();
     PollInputDevices();
     bool delivered = false;
 

@@ -114,6 +114,13 @@ void SetDiskErrorQuestion(DiskErrorQuestion ask);
 // wait for input.
 void SetBusyLoop(bool busy);
 
+// Called at the start of every pass, after any idle wait and before the devices are
+// polled, in the main loop and in every nested one: the program looks there at what the
+// console reports outside the messages (a new screen size, a request to quit). None by
+// default; null removes it.
+using PassHook = void (*)();
+void SetPassHook(PassHook hook);
+
 // --- The machinery behind the operations above, and its program-wide state.
 
 // One raw input event: the message number and two parameter words.
@@ -176,6 +183,7 @@ struct MessageSystem {
 
     bool busyLoop = false;
     bool lastPassIdle = false;  // the previous pass delivered nothing
+    PassHook passHook = nullptr;
 };
 extern MessageSystem messageSystem;
 void ResetMessageSystem();  // everything as at program start (tests)

@@ -1,0 +1,513 @@
+// The application frame as the user meets it in the running program: the Display dialog and
+// what its options do to the screen and the settings file, the line count from the settings,
+// the Display template on older adapters, the Window menu and the "Windows" dialog with many
+// documents, Close all, focus cycling, Alt alone, commands for the focused document, the DOS
+// shell, and a resize of the terminal.
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/dialog_templates.h"
+#include "app/fixed_text.h"
+#include "app/kolvaran_fixture.h"
+#include "app/menu_tables.h"
+#include "core/keyboard.h"
+#include "core/screen.h"
+#include "menus_dialogs/menus.h"
+
+namespace {
+
+constexpr std::uint8_t kTexture = 176;
+
+// Stand-in documents: EDITBOX windows with ATTR_MULTILINE that pass every key to the frame
+// and note the commands that reach them.
+std::vector<int> documentCommands;
+
+int DocumentProc(Window* w, int message, MessageParam p1, MessageParam p2) {
+    if (message == KEYBOARD) {
+        PostMessage(w->parentWindow, KEYBOARD, p1, p2);
+        return 1;
+    }
+    if (message == COMMAND) documentCommands.push_back(static_cast<int>(p1));
+    return DefaultProc(w, message, p1, p2);
+}
+
+class FrameTest : public KolvaranFixture {
+protected:
+    FrameTest() { documentCommands.clear(); }
+
+    static Window* OpenDocumentWindow(const std::string& title) {
+        Window* w = CreateWindow(EDITBOX, title.c_str(), 2, 2, 18, 65, nullptr, App(), DocumentProc,
+                                 ATTR_MOVABLE | ATTR_SIZABLE | ATTR_CONTROLBOX | ATTR_MINMAXBOX |
+                                     ATTR_MULTILINE | ATTR_BORDER);
+        SendMessage(w, SETFOCUS, 1, 0);
+        return w;
+    }
+    static std::vector<Window*> OpenDocuments(int count) {
+        std::vector<Window*> documents;
+        for (int i = 1; i <= count; ++i) documents.push_back(OpenDocumentWindow("Doc " + std::to_string(i)));
+        return documents;
+    }
+    // The children of the frame other than its menu bar and status bar.
+    static int DocumentCount() {
+        int count = 0;
+        for (Window* c = FirstChild(App()); c != nullptr; c = NextSibling(App(), c))
+            if (c->windowClass != MENUBAR && c->windowClass != STATUSBAR) ++count;
+        return count;
+    }
+
+    // The rows of the open pop-down menu without its frame, check marks kept.
+    std::vector<std::string> PopdownRows() const {
+        const Window* p = menuState.openPopdown;
+        if (p == nullptr || !IsShownOnScreen(p)) return {};
+        std::vector<std::string> rows = console.Lines(p->rect.left + 1, p->rect.top + 1,
+                                                      p->rect.right - 1, p->rect.bottom - 1);
+        for (std::string& row : rows) row.erase(row.find_last_not_of(' ') + 1);
+        return rows;
+    }
+
+    // Clicks the middle of a control of a running dialog.
+    void ClickControl(DialogTemplate& t, int command, int windowClass) {
+        const ControlDef* control = FindControlDef(&t, command, windowClass);
+        ASSERT_NE(control, nullptr);
+        ASSERT_NE(control->window, nullptr);
+        const Rect& r = control->window->rect;
+        console.Click((r.left + r.right) / 2, r.top);
+    }
+
+    static std::uint8_t SchemeAttr(ColorScheme scheme, int windowClass, int pair) {
+        const ColorPair c = BuiltInScheme(scheme).rows[windowClass][pair];
+        return static_cast<std::uint8_t>(c.background << 4 | c.foreground);
+    }
+};
+
+std::int16_t Int16At(const std::string& bytes, std::size_t offset) {
+    return static_cast<std::int16_t>(static_cast<std::uint8_t>(bytes[offset]) |
+                                     static_cast<std::uint8_t>(bytes[offset + 1]) << 8);
+}
+
+// ------------------------------------------------------------------ the Display dialog
+
+TEST_F(FrameTest, DisplayOptionsChangeTheFrameAndAreSavedOnlyBySaveOptions) {
+    Alt(KEY_ALT_O);
+    Key('d');
+    Then([this] {
+        ASSERT_TRUE(ScreenHas("Display"));
+        ClickControl(Display, ID_BORDER, CHECKBOX);
+        ClickControl(Display, ID_TEXTURE, CHECKBOX);
+        ClickControl(Display, ID_MONO, RADIOBUTTON);
+        ClickControl(Display, ID_50LINES, RADIOBUTTON);
+    });
+    Then([this] { ClickControl(Display, ID_OK, BUTTON); });
+    Then([this] {
+        EXPECT_EQ(console.Height(), 50);
+        const Rect r = App()->rect;
+        EXPECT_EQ(r.bottom, 49);
+        // No border: the title bar starts in the corner, the bars span the full width.
+        EXPECT_NE(console.Char(0, 0), 0xC9);
+        EXPECT_EQ(console.Row(1, 0, 7), "   File ");
+        EXPECT_EQ(console.Row(49, 0, 7), " F1=Help");
+        EXPECT_EQ(console.Char(40, 30), ' ');  // no texture
+        EXPECT_EQ(console.Attr(40, 30), SchemeAttr(SCHEME_MONO, APPLICATION, STD_COLOR));
+        EXPECT_EQ(settings.colorMode, 1);
+        EXPECT_EQ(settings.screenLines, 50);
+        EXPECT_FALSE(HomeFileExists("Kolvaran.cfg"));
+        console.Key(KEY_ALT_O, SHIFT_ALT);
+        console.Type("s");
+    });
+    Then([this] {
+        const std::string cfg = HomeFile("Kolvaran.cfg");
+        ASSERT_EQ(cfg.size(), SETTINGS_SIZE);
+        EXPECT_EQ(cfg[12], 1);                 // colorMode
+        EXPECT_EQ(Int16At(cfg, 19), 0);        // showBorder
+        EXPECT_EQ(Int16At(cfg, 21), 1);        // showTitle
+        EXPECT_EQ(Int16At(cfg, 23), 1);        // showStatusBar
+        EXPECT_EQ(Int16At(cfg, 25), 0);        // showTexture
+        EXPECT_EQ(Int16At(cfg, 27), 50);       // screenLines
+        const ColorPair mono = BuiltInScheme(SCHEME_MONO).rows[APPLICATION][STD_COLOR];
+        EXPECT_EQ(cfg[46 + APPLICATION * 8], mono.foreground);
+    });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(console.Height(), 25);  // the rows found at the start
+}
+
+TEST_F(FrameTest, CancellingTheDisplayDialogChangesNothing) {
+    Alt(KEY_ALT_O);
+    Key('d');
+    Then([this] {
+        ClickControl(Display, ID_BORDER, CHECKBOX);
+        ClickControl(Display, ID_REVERSE, RADIOBUTTON);
+    });
+    Key(KEY_ESC);
+    Then([this] {
+        EXPECT_FALSE(ScreenHas("Colors"));
+        EXPECT_EQ(console.Char(0, 0), 0xC9);
+        EXPECT_EQ(settings.colorMode, 0);
+        EXPECT_EQ(settings.showBorder, 1);
+    });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+}
+
+TEST_F(FrameTest, ColorOnAMonochromeVideoModeIsStoredAsMono) {
+    applicationState.monochromeVideoMode = true;
+    Alt(KEY_ALT_O);
+    Key('d');
+    Then([this] { ClickControl(Display, ID_OK, BUTTON); });
+    Then([this] {
+        EXPECT_EQ(settings.colorMode, 1);
+        EXPECT_EQ(console.Attr(40, 12), SchemeAttr(SCHEME_MONO, APPLICATION, STD_COLOR));
+    });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+}
+
+TEST_F(FrameTest, TheLineCountOfTheSettingsIsSetAtStartAndPutBackAtTheEnd) {
+    Settings stored;
+    stored.bootDrive = 'c';
+    SetFieldText(stored.homeDirectory, "\\kolvaran");
+    stored.screenLines = 50;
+    const SettingsBytes bytes = EncodeSettings(stored);
+    platform::TestDrives::Write(home / "Kolvaran.cfg", std::string(bytes.begin(), bytes.end()));
+    Then([this] {
+        EXPECT_EQ(console.Height(), 50);
+        EXPECT_EQ(App()->rect.bottom, 49);
+        EXPECT_EQ(App()->restoreRect.bottom, 49);
+        EXPECT_EQ(console.Row(49, 1, 8), " F1=Help");
+        EXPECT_TRUE(IsRadioSelected(&Display, ID_50LINES));
+    });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(console.Height(), 25);
+}
+
+// ------------------------------------------------------------------ older adapters
+
+struct AdapterCase {
+    const char* name;
+    DisplayAdapter adapter;
+    std::vector<int> present;  // radio buttons left in the template
+    std::vector<int> absent;
+    int colorsBoxLeft, colorsBoxWidth, colorRadioLeft;
+};
+
+class DisplayTemplateTest : public ::testing::TestWithParam<AdapterCase> {
+protected:
+    void TearDown() override { ResetDialogTemplates(); }
+};
+
+TEST_P(DisplayTemplateTest, FitsTheAdapter) {
+    const AdapterCase& a = GetParam();
+    ResetDialogTemplates();
+    FitDisplayTemplate(Display, a.adapter);
+    for (int command : a.present) EXPECT_NE(FindControlDef(&Display, command, RADIOBUTTON), nullptr) << command;
+    for (int command : a.absent) EXPECT_EQ(FindControlDef(&Display, command, RADIOBUTTON), nullptr) << command;
+    // The buttons close the list.
+    auto controls = ControlsInUse(&Display);
+    ASSERT_GE(controls.size(), 3u);
+    EXPECT_EQ(controls[controls.size() - 3].command, ID_OK);
+    EXPECT_EQ(controls[controls.size() - 2].command, ID_CANCEL);
+    EXPECT_EQ(controls[controls.size() - 1].command, ID_HELP);
+    const ControlDef& box = Display.controls[9];
+    EXPECT_EQ(box.templateText, "Colors");
+    EXPECT_EQ(box.left, a.colorsBoxLeft);
+    EXPECT_EQ(box.width, a.colorsBoxWidth);
+    EXPECT_EQ(FindControlDef(&Display, ID_COLOR, RADIOBUTTON)->left, a.colorRadioLeft);
+    EXPECT_EQ(FindControlDef(&Display, ID_REVERSE, TEXT)->left, a.colorRadioLeft + 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Adapters, DisplayTemplateTest,
+    ::testing::Values(
+        AdapterCase{"VGA", DisplayAdapter::VGA, {ID_25LINES, ID_43LINES, ID_50LINES}, {}, 1, 15, 3},
+        AdapterCase{"EGA", DisplayAdapter::EGA, {ID_25LINES, ID_43LINES}, {ID_50LINES}, 1, 15, 3},
+        AdapterCase{"CGA", DisplayAdapter::Other, {ID_COLOR}, {ID_25LINES, ID_43LINES, ID_50LINES}, 9, 16, 11}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(FrameTest, OnAnOlderAdapterTheDialogHasNoLinesAndTheLineCountStays) {
+    applicationState.adapter = [] { return DisplayAdapter::Other; };
+    Settings stored;
+    stored.bootDrive = 'c';
+    SetFieldText(stored.homeDirectory, "\\kolvaran");
+    stored.screenLines = 43;
+    const SettingsBytes bytes = EncodeSettings(stored);
+    platform::TestDrives::Write(home / "Kolvaran.cfg", std::string(bytes.begin(), bytes.end()));
+    Alt(KEY_ALT_O);
+    Key('d');
+    Then([this] {
+        EXPECT_EQ(console.Height(), 25);
+        ASSERT_TRUE(ScreenHas("Colors"));
+        EXPECT_FALSE(ScreenHas("Lines"));
+        // The Colors box moved 8 columns right: it now starts 9 columns into the dialog.
+        const Window* dialog = FindControlDef(&Display, ID_OK, BUTTON)->window->parentWindow;
+        const int row = RowOf("Colors");
+        EXPECT_EQ(static_cast<int>(console.Row(row).find("Colors")), dialog->rect.left + 1 + 9 + 1);
+        console.Key(KEY_ESC);
+    });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_TRUE(applicationState.displayTemplateAdjusted);
+}
+
+// ------------------------------------------------------------------ documents
+
+TEST_F(FrameTest, TheWindowMenuListsNineWindowsThenMore) {
+    std::vector<Window*> docs;
+    Then([&] {
+        docs = OpenDocuments(10);
+        SendMessage(docs[2], SETFOCUS, 1, 0);
+        console.Key(KEY_ALT_W, SHIFT_ALT);
+    });
+    Then([&] {
+        const std::vector<std::string> rows = PopdownRows();
+        ASSERT_EQ(rows.size(), 12u);
+        EXPECT_EQ(rows[0], " Close all");
+        EXPECT_EQ(rows[1].find_first_not_of('\xC4'), std::string::npos);
+        for (int i = 0; i < 9; ++i)
+            EXPECT_EQ(rows[static_cast<std::size_t>(2 + i)].substr(1), std::to_string(i + 1) + ". Doc " + std::to_string(i + 1));
+        EXPECT_EQ(rows[11], " More Windows...");
+        EXPECT_NE(rows[4][0], ' ');  // Doc 3 carries the check mark
+        EXPECT_EQ(rows[5][0], ' ');
+        EXPECT_EQ(menuState.openPopdown->currentItem, 4);  // and is highlighted
+        console.Type("5");
+    });
+    Then([&] {
+        EXPECT_EQ(focusWindow, docs[4]);
+        EXPECT_EQ(menuState.openPopdown, nullptr);
+    });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+}
+
+TEST_F(FrameTest, WithoutDocumentsTheWindowMenuShowsNoRows) {
+    Alt(KEY_ALT_W);
+    Then([this] {
+        EXPECT_TRUE(PopdownRows().empty());
+        EXPECT_EQ(console.Char(40, 3), kTexture);  // nothing drawn over the frame
+        console.Key(KEY_ESC);
+    });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+}
+
+TEST_F(FrameTest, TheWindowsDialogListsEveryDocumentAndFocusesTheChosenOne) {
+    std::vector<Window*> docs;
+    Then([&] {
+        docs = OpenDocuments(11);
+        console.Key(KEY_ALT_W, SHIFT_ALT);
+    });
+    Then([&] {
+        // Doc 11 has no row of its own: the More row is highlighted.
+        EXPECT_EQ(menuState.openPopdown->currentItem, 11);
+        console.Key(KEY_ENTER);
+    });
+    Then([&] {
+        ASSERT_TRUE(ScreenHas("Windows"));
+        Window* list = FindControlDef(&Windows, ID_WINDOWLIST, LISTBOX)->window;
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->lineCount, 11);
+        EXPECT_EQ(list->currentItem, 10);  // the focused document's line
+        EXPECT_NE(list->attributes & ATTR_VSCROLL, 0);
+        console.Key(KEY_UP);
+        console.Key(KEY_UP);
+        console.Key(KEY_ENTER);
+    });
+    Then([&] {
+        EXPECT_FALSE(ScreenHas("Windows"));
+        EXPECT_EQ(focusWindow, docs[8]);
+        EXPECT_EQ(applicationState.windowListChoice, 8);
+        // Cancel focuses nothing else.
+        console.Key(KEY_ALT_W, SHIFT_ALT);
+        console.Type("m");
+    });
+    Then([&] {
+        Window* list = FindControlDef(&Windows, ID_WINDOWLIST, LISTBOX)->window;
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->currentItem, 8);
+        console.Key(KEY_DN);
+        console.Key(KEY_ESC);
+    });
+    Then([&] { EXPECT_EQ(focusWindow, docs[8]); });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+}
+
+TEST_F(FrameTest, CloseAllClosesEveryDocumentAndRepaintsTheFrame) {
+    Then([this] {
+        OpenDocuments(3);
+        EXPECT_NE(console.Char(40, 12), kTexture);
+        console.Key(KEY_ALT_W, SHIFT_ALT);
+        console.Type("c");
+    });
+    Then([this] {
+        EXPECT_EQ(DocumentCount(), 0);
+        EXPECT_EQ(focusWindow, App());
+        EXPECT_EQ(console.Char(40, 12), kTexture);
+        EXPECT_NE(App()->menuBarWindow, nullptr);
+        EXPECT_NE(App()->statusBarWindow, nullptr);
+    });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+}
+
+TEST_F(FrameTest, AltF6MovesTheFocusToAnotherDocument) {
+    std::vector<Window*> docs;
+    Then([&] {
+        docs = OpenDocuments(2);
+        EXPECT_EQ(focusWindow, docs[1]);
+        console.Key(KEY_ALT_F6, SHIFT_ALT);
+    });
+    Then([&] {
+        EXPECT_EQ(focusWindow, docs[0]);
+        console.Key(KEY_ALT_F6, SHIFT_ALT);
+    });
+    Then([&] { EXPECT_EQ(focusWindow, docs[1]); });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+}
+
+TEST_F(FrameTest, CommandsTheFrameDoesNotKnowGoToTheFocusedDocument) {
+    Then([this] {
+        OpenDocumentWindow("Doc");
+        console.Key(KEY_ALT_P, SHIFT_ALT);  // Edit > Paragraph
+    });
+    Then([this] {
+        EXPECT_EQ(documentCommands, std::vector<int>{ID_PARAGRAPH});
+        // With the frame itself focused they go nowhere.
+        SendMessage(App(), SETFOCUS, 1, 0);
+        PostMessage(App(), COMMAND, ID_PARAGRAPH, 0);
+    });
+    Then([this] { EXPECT_EQ(documentCommands.size(), 1u); });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+}
+
+// ------------------------------------------------------------------ Alt alone
+
+TEST_F(FrameTest, AltAloneOpensAndLeavesTheMenuBar) {
+    Then([this] {
+        console.Shift(SHIFT_ALT);
+        console.Shift(0);
+    });
+    Then([this] {
+        Window* bar = App()->menuBarWindow;
+        EXPECT_EQ(focusWindow, bar);
+        EXPECT_EQ(console.Attr(5, 1), SchemeAttr(SCHEME_COLOR, MENUBAR, SELECT_COLOR));
+        console.Shift(SHIFT_ALT);
+        console.Shift(0);
+    });
+    Then([this] {
+        EXPECT_EQ(focusWindow, App());
+        EXPECT_EQ(console.Attr(5, 1), SchemeAttr(SCHEME_COLOR, MENUBAR, STD_COLOR));
+        // Alt with a letter is no Alt alone: the pulldown stays open after the release.
+        console.Shift(SHIFT_ALT);
+        console.Key(KEY_ALT_F, SHIFT_ALT);
+        console.Shift(0);
+    });
+    Then([this] {
+        ASSERT_NE(menuState.openPopdown, nullptr);
+        EXPECT_EQ(PopdownRows().front(), " New");
+        console.Key(KEY_ESC);
+        console.Shift(SHIFT_ALT | SHIFT_CTRL);  // Ctrl+Alt is no Alt alone either
+        console.Shift(SHIFT_CTRL);
+        console.Shift(0);
+    });
+    Then([this] { EXPECT_EQ(focusWindow, App()); });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+}
+
+// ------------------------------------------------------------------ the DOS shell
+
+class EnvironmentVariable {
+public:
+    EnvironmentVariable(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~EnvironmentVariable() {
+        if (old_.empty())
+            unsetenv(name_);
+        else
+            setenv(name_, old_.c_str(), 1);
+    }
+
+private:
+    const char* name_;
+    std::string old_;
+};
+
+TEST_F(FrameTest, TheDosShellRunsTheInterpreterAndGivesTheFrameBack) {
+    const std::filesystem::path marker = drives.Root() / "shell-ran";
+    const std::filesystem::path script = drives.Root() / "shell.sh";
+    platform::TestDrives::Write(script, "#!/bin/sh\necho ran > '" + marker.string() + "'\n");
+    chmod(script.c_str(), 0755);
+    EnvironmentVariable comspec("COMSPEC", script.string());
+    Alt(KEY_ALT_F);
+    Key('d');
+    Then([this, marker] {
+        EXPECT_TRUE(std::filesystem::exists(marker));
+        EXPECT_EQ(console.Char(40, 12), kTexture);
+        EXPECT_NE(console.Row(0).find("Kolvaran v 1.1"), std::string::npos);
+        EXPECT_EQ(keyboardState.cursorDepth, 1);  // the program's cursor is back on top
+    });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+    // The screen the shell had, shown again at the end, carries the greeting.
+    EXPECT_TRUE(ScreenHas("To return to Kolvaran, execute the DOS exit command."));
+}
+
+TEST_F(FrameTest, AnInterpreterThatCannotStartLeavesTheFrameAsItWas) {
+    EnvironmentVariable comspec("COMSPEC", (drives.Root() / "no-such-shell").string());
+    Alt(KEY_ALT_F);
+    Key('d');
+    Then([this] {
+        EXPECT_EQ(console.Char(40, 12), kTexture);
+        EXPECT_EQ(console.Row(1, 1, 8), "   File ");
+    });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+}
+
+// ------------------------------------------------------------------ the terminal's size
+
+TEST_F(FrameTest, ATerminalResizeResizesTheFrameWithIt) {
+    Alt(KEY_ALT_H);
+    Key('a');  // a box stays open over the frame
+    Then([this] {
+        ASSERT_TRUE(ScreenHas("About Kolvaran"));
+        console.ResizeScreen(100, 30);
+        console.Tick();
+    });
+    Then([this] {
+        EXPECT_EQ(App()->rect, MakeRect(0, 0, 99, 29));
+        EXPECT_EQ(console.Char(99, 0), 0xBF);  // the box has the focus
+        EXPECT_EQ(console.Row(29, 1, 8), " F1=Help");
+        EXPECT_EQ(App()->menuBarWindow->width, 98);
+        EXPECT_EQ(console.Char(95, 26), kTexture);
+        EXPECT_TRUE(ScreenHas("About Kolvaran"));  // drawn again over it
+        console.Key(KEY_ENTER);
+    });
+    Then([this] {
+        EXPECT_FALSE(ScreenHas("About Kolvaran"));
+        EXPECT_EQ(console.Char(50, 12), kTexture);
+        // Never narrower than 31 columns, whatever the screen or the sizing asks.
+        console.ResizeScreen(20, 10);
+        console.Tick();
+    });
+    Then([this] {
+        EXPECT_EQ(App()->rect, MakeRect(0, 0, 30, 9));
+        SendMessage(App(), SIZE, 5, 9);
+        EXPECT_EQ(App()->width, 31);
+        console.ResizeScreen(80, 25);
+        console.Tick();
+    });
+    Then([this] { EXPECT_EQ(App()->rect, MakeRect(0, 0, 79, 24)); });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+// The program kv from start to end: the start-up, the message loop and what is left in
+// kv.run for the batch file that started it.
+#pragma once
+
+// Installs the class procedures of every layer, the help and system-menu services and the
+// error reports, as the program has them.
+void RegisterKolvaranClasses();
+
+// What the console reports outside the messages; each is asked at every pass of every
+// message loop. Null: the console never reports it.
+struct ConsoleEvents {
+    // The user's terminal asks the program to end (a signal, the terminal gone): the program
+    // ends at once, without the exit question, as a confirmed exit ends.
+    bool (*quitRequested)() = nullptr;
+    // The screen was cleared by a resize since the last call.
+    bool (*takeResized)() = nullptr;
+};
+
+// The start-up, the loop and the end on the active console: 0, or kRestartStatus when the
+// machine must be restarted. `programPath` is the first argument (the help file is looked
+// for beside the program); null keeps what the platform knows.
+int RunKolvaran(const char* programPath, ConsoleEvents events = {});
+
+// Puts every program-wide record of every layer back to its start (tests).
+void ResetKolvaranState();

@@ -1,0 +1,208 @@
+// The program kv from start to end as a user meets it: the start on the default drive, the
+// frame, the ways out (the exit question, Alt+F4, Reboot, a request from outside) with their
+// exit status and kv.run, the installer's handover, and the boxes of the main procedure.
+#include <string>
+
+#include "app/kolvaran_fixture.h"
+#include "app/fixed_text.h"
+#include "app/home_fixture.h"
+#include "app/program_file.h"
+#include "app/settings.h"
+#include "core/messages.h"
+#include "core/screen.h"
+
+namespace {
+
+using EntryTest = KolvaranFixture;
+
+TEST_F(EntryTest, StartsOnTheDefaultDriveAndAltF4WithYesWritesExit) {
+    Then([this] {
+        // The frame: title bar, menu bar below it, textured client area, status bar.
+        EXPECT_NE(console.Row(0).find("Kolvaran v 1.1"), std::string::npos);
+        EXPECT_EQ(console.Row(1, 1, 40), "   File  Edit  Search  Options  Window  ");
+        EXPECT_EQ(console.Char(40, 12), 176);
+        EXPECT_EQ(console.Row(24, 1, 8), " F1=Help");
+        EXPECT_EQ(console.Char(0, 0), 0xC9);  // the double frame of the focused window
+        // In the colours of the colour scheme.
+        const ColorPair client = BuiltInScheme(SCHEME_COLOR).rows[APPLICATION][STD_COLOR];
+        EXPECT_EQ(console.Attr(40, 12), client.background << 4 | client.foreground);
+        console.Key(KEY_ALT_F4, SHIFT_ALT);
+    });
+    AnswerExit(true);
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_TRUE(std::filesystem::exists(home / "desc.kv"));
+    EXPECT_EQ(std::filesystem::file_size(home / "desc.kv"), 0u);
+    EXPECT_EQ(HomeFile("kv.run"), "exit\r\n");
+    EXPECT_EQ(App(), nullptr);
+}
+
+TEST_F(EntryTest, TheExitQuestionAnsweredNoKeepsEverything) {
+    Alt(KEY_ALT_X);
+    AnswerExit(false);
+    Then([this] {
+        EXPECT_FALSE(ScreenHas("Exit Kolvaran?"));
+        EXPECT_EQ(console.Char(40, 12), 176);  // the frame is whole again
+        EXPECT_EQ(exitRequested, 1);
+        EXPECT_FALSE(HomeFileExists("kv.run"));
+    });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(HomeFile("kv.run"), "exit\r\n");
+}
+
+// Reboot clears the exit flag also when it is answered No; Alt+F4 keeps the flag as it is,
+// Exit sets it again.
+struct Ending {
+    const char* name;
+    bool rebootYes;
+    bool leaveWithExit;  // else Alt+F4
+    int status;
+    bool questionAsked;
+    const char* kvRun;  // nullptr: no file
+};
+
+class EndingTest : public KolvaranFixture, public ::testing::WithParamInterface<Ending> {};
+
+TEST_P(EndingTest, StatusAndKvRun) {
+    const Ending& e = GetParam();
+    Alt(KEY_ALT_B);
+    Then([this, e] {
+        EXPECT_TRUE(ScreenHas("Reboot?"));
+        console.Type(e.rebootYes ? "y" : "n");
+    });
+    if (!e.rebootYes) {
+        if (e.leaveWithExit)
+            Alt(KEY_ALT_X);
+        else
+            Keys({{KEY_ALT_F4, SHIFT_ALT}});
+        if (e.questionAsked) AnswerExit(true);
+    }
+    EXPECT_EQ(RunProgram(), e.status);
+    if (e.kvRun == nullptr)
+        EXPECT_FALSE(HomeFileExists("kv.run"));
+    else
+        EXPECT_EQ(HomeFile("kv.run"), e.kvRun);
+    EXPECT_EQ(App(), nullptr);  // the window was closed before the restart
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, EndingTest,
+    ::testing::Values(Ending{"RebootYesRestarts", true, false, 3, false, nullptr},
+                      Ending{"RebootNoThenAltF4AsksNothing", false, false, 0, false, nullptr},
+                      Ending{"RebootNoThenExitAsksAndWritesExit", false, true, 0, true, "exit\r\n"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(EntryTest, TheHandoverNamesTheHomeDirectoryOfThisRun) {
+    std::filesystem::path d = drives.Map('D');
+    platform::TestDrives::Write(c / "install.dat", "D\\TOOLS\\KV");
+    std::filesystem::create_directories(d / "TOOLS" / "KV");
+    std::filesystem::current_path(c);  // kv starts from the boot drive's root
+    platform::ResetDosFiles();
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_FALSE(std::filesystem::exists(c / "install.dat"));
+    EXPECT_TRUE(std::filesystem::exists(d / "TOOLS" / "KV" / "desc.kv"));
+    EXPECT_TRUE(std::filesystem::exists(d / "TOOLS" / "KV" / "Kolvaran.cfg"));
+    EXPECT_EQ(platform::TestDrives::Read(d / "TOOLS" / "KV" / "kv.run"), "exit\r\n");
+    EXPECT_FALSE(HomeFileExists("kv.run"));
+}
+
+// Picking a program in the first list ends the program before the loop has run a pass;
+// kv.run then names the run batch, and a program whose configuration is not in force
+// restarts the machine after writing it.
+struct PickCase {
+    const char* name;
+    bool linked;
+    int status;
+};
+
+class PickTest : public KolvaranFixture, public ::testing::WithParamInterface<PickCase> {};
+
+TEST_P(PickTest, PickingAProgramEndsTheProgram) {
+    const PickCase& p = GetParam();
+    ProgramData data;
+    SetFieldText(data.programPath, "C:\\GAMES\\DOOM.EXE");
+    const ProgramBytes program = EncodeProgramData(data);
+    platform::TestDrives::Write(home / "prog000.kv", std::string(program.begin(), program.end()));
+    platform::TestDrives::Write(home / "auto000.kv", "echo doom\r\n");
+    platform::TestDrives::Write(
+        home / "desc.kv", RecordBytesByHand("Doom", p.linked ? "auto000.kv" : "", "", "prog000.kv", 0, ENTRY_PROGRAM));
+    console.ClearScript();
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Run A Program"));
+        EXPECT_TRUE(ScreenHas("Doom"));
+        console.Key(KEY_ENTER);
+    });
+    EXPECT_EQ(RunProgram(), p.status);
+    EXPECT_EQ(App(), nullptr);
+    EXPECT_TRUE(HomeFileExists("tmp.run"));
+    EXPECT_NE(HomeFile("kv.run").find("tmp.run"), std::string::npos);
+    EXPECT_EQ(HomeFile("kv.run").find("exit"), std::string::npos);
+    EXPECT_EQ(std::filesystem::exists(c / "AUTOEXEC.BAT") || std::filesystem::exists(c / "autoexec.bat"), p.linked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Picks, PickTest,
+                         ::testing::Values(PickCase{"InForce", false, 0}, PickCase{"NeedsARestart", true, 3}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+bool quitNow = false;
+
+TEST_F(EntryTest, ARequestFromOutsideEndsAtOnceWithoutTheQuestion) {
+    quitNow = false;
+    ConsoleEvents events;
+    events.quitRequested = [] { return quitNow; };
+    // Even from inside a dialog's own loop.
+    Alt(KEY_ALT_H);
+    Key('a');
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("About Kolvaran"));
+        quitNow = true;
+        console.Tick();
+    });
+    EXPECT_EQ(RunProgram(events), 0);
+    EXPECT_EQ(HomeFile("kv.run"), "exit\r\n");
+    quitNow = false;
+}
+
+TEST_F(EntryTest, OnlyTheClosingFrameEndsTheLoop) {
+    // An ENDDIALOG that no dialog waits for (a modeless box ending) reaches the main loop.
+    Then([] { PostMessage(nullptr, ENDDIALOG, 0, 0); });
+    Then([this] { EXPECT_NE(App(), nullptr); });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(HomeFile("kv.run"), "exit\r\n");
+}
+
+TEST_F(EntryTest, AboutAndShowConfigurationBoxes) {
+    Settings stored;
+    stored.bootDrive = 'c';
+    SetFieldText(stored.homeDirectory, "\\kolvaran");
+    SetFieldText(stored.currentAutoexec, "auto001.kv");
+    SetFieldText(stored.currentConfig, "cfg000.kv");
+    const SettingsBytes bytes = EncodeSettings(stored);
+    platform::TestDrives::Write(home / "Kolvaran.cfg", std::string(bytes.begin(), bytes.end()));
+
+    Alt(KEY_ALT_H);
+    Key('a');
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("About Kolvaran"));
+        EXPECT_TRUE(ScreenHas("   OK   "));
+        console.Key(KEY_ENTER);
+    });
+    Alt(KEY_ALT_O);
+    Key('c');
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Current Configuration"));
+        const int row = RowOf("Autoexec.bat: auto001.kv");
+        ASSERT_GE(row, 0);
+        const std::string next = console.Row(row + 1);
+        EXPECT_NE(next.find("  Config.sys: cfg000.kv"), std::string::npos);
+        EXPECT_EQ(console.Row(row).find("Autoexec.bat:"), next.find("  Config.sys:"));
+        console.Key(KEY_ENTER);
+    });
+    Then([this] { EXPECT_FALSE(ScreenHas("Current Configuration")); });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+}
+
+}  // namespace
