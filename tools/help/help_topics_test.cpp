@@ -2,10 +2,9 @@
 // link leads somewhere, every topic can be reached from the index, and every topic fits a
 // help window on an 80-column screen.
 //
-// The names below are the help topics of the menu rows, dialog templates and dialog controls,
-// the menu titles without "~", and the names the application and the document windows ask
-// for; the command and class names come from the program's own tables. Once the menu tables
-// and dialog templates are in app/, the lists here should be read from them instead.
+// The names asked for come from the program's own tables: the help topics of the menu rows,
+// dialog templates and dialog controls, the menu titles without "~", the command and class
+// names, and the names the application and the document windows ask for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "app/dialog_templates.h"
+#include "app/menu_tables.h"
 #include "core/command_ids.h"
 #include "core/window.h"
 #include "menus_dialogs/help_file.h"
@@ -23,55 +24,46 @@
 
 namespace {
 
-const char* const kMenuTitles[] = {"File", "Edit", "Search", "Options", "Window", "Help"};
+// The titles of the menu bar without their "~": F1 on a title asks for these.
+std::vector<std::string> MenuTitles() {
+    std::vector<std::string> titles;
+    for (int i = 0; i < BarPulldownCount(MainMenu); ++i) {
+        titles.emplace_back(MainMenu.pulldowns[static_cast<std::size_t>(i)].title + 1);
+    }
+    return titles;
+}
 
-// Every row of MainMenu and SystemMenu, in menu order.
-const char* const kMenuRows[] = {
-    // File
-    "ID_NEW", "ID_OPEN", "ID_PROGEXEC", "ID_SAVE", "ID_SAVEAS", "ID_PRINT", "ID_PRINTSETUP",
-    "ID_DOS", "ID_REBOOT", "ID_EXIT",
-    // Edit
-    "ID_UNDO", "ID_CUT", "ID_COPY", "ID_PASTE", "ID_CLEAR", "ID_DELETETEXT", "ID_PARAGRAPH",
-    // Search
-    "ID_SEARCH", "ID_REPLACE", "ID_SEARCHNEXT",
-    // Options
-    "ID_DISPLAY", "ID_BOOTDRIVE", "ID_HOMEDIR", "ID_SHOWAC", "ID_PROGRAM", "ID_AUTO", "ID_CONFIG",
-    "ID_INSERT", "ID_WRAP", "ID_TABS", "ID_SAVEOPTIONS",
-    // Window
-    "ID_CLOSEALL", "ID_WINDOW", "ID_MOREWINDOWS",
-    // Help
-    "ID_HELPHELP", "ID_KEYSHELP", "ID_HELPINDEX", "ID_ABOUT",
-    // Tabs
-    "ID_TAB2", "ID_TAB4", "ID_TAB6", "ID_TAB8",
-    // Programs
-    "ID_PROGADD", "ID_PROGDEL", "ID_PROGLINK", "ID_PROGAUNLINK", "ID_PROGCUNLINK", "ID_PROGLIST",
-    "ID_PROGEDIT", "ID_PROGEXEC",
-    // Autoexec
-    "ID_AUTOADD", "ID_AUTODEL", "ID_AUTOLINK", "ID_CONFIGUNLINK", "ID_AUTOLIST", "ID_AUTOEDIT",
-    "ID_AUTOEXEC",
-    // Config
-    "ID_CONFIGADD", "ID_CONFIGDEL", "ID_CONFIGLINK", "ID_AUTOUNLINK", "ID_CONFIGLIST",
-    "ID_CONFIGEDIT", "ID_CONFIGEXEC",
-    // SystemMenu
-    "ID_SYSRESTORE", "ID_SYSMOVE", "ID_SYSSIZE", "ID_SYSMINIMIZE", "ID_SYSMAXIMIZE", "ID_SYSCLOSE",
-};
+// The help topics of every row of a menu table, in menu order, cascades included; the rows
+// the application fills in at run time carry theirs already.
+std::vector<std::string> MenuRowTopics(const MenuBarTable& table) {
+    std::vector<std::string> topics;
+    for (const Pulldown& pulldown : table.pulldowns) {
+        for (const MenuSelection& row : pulldown.rows) {
+            if (row.helpTopic != nullptr) topics.emplace_back(row.helpTopic);
+        }
+    }
+    return topics;
+}
 
-const char* const kDialogTemplates[] = {
-    "FileOpen", "SaveAs",   "PrintSetup", "SearchTextDB", "ReplaceTextDB",  "MsgBox",
-    "Display",  "Windows",  "HelpBox",    "ProgList",     "AutoList",       "ConfigList",
-    "Description", "ProgramCommand", "HomeDir", "BootDrive",
-};
+std::vector<DialogTemplate*> Templates() {
+    return {&FileOpen, &SaveAs,   &PrintSetup, &SearchTextDB, &ReplaceTextDB, &MsgBox,
+            &Display,  &Windows,  &HelpBox,    &ProgList,     &AutoList,      &ConfigList,
+            &Description, &ProgramCommand, &HomeDir, &BootDrive};
+}
 
-// The help topics of the dialog controls that carry a command.
-const char* const kDialogControls[] = {
-    "ID_FILENAME", "ID_PATH", "ID_FILES", "ID_DRIVE", "ID_OK", "ID_CANCEL", "ID_HELP",
-    "ID_PRINTERPORT", "ID_LEFTMARGIN", "ID_RIGHTMARGIN", "ID_TOPMARGIN", "ID_BOTTOMMARGIN",
-    "ID_SEARCHFOR", "ID_MATCHCASE", "ID_REPLACEWITH", "ID_REPLACEALL", "ID_TITLE", "ID_BORDER",
-    "ID_STATUSBAR", "ID_TEXTURE", "ID_COLOR", "ID_MONO", "ID_REVERSE", "ID_25LINES", "ID_43LINES",
-    "ID_50LINES", "ID_WINDOWLIST", "ID_HELPTEXT", "ID_BACK", "ID_PREV", "ID_NEXT", "ID_PROGLIST",
-    "ID_AUTOLIST", "ID_CONFIGLIST", "ID_DESCADD", "ID_PROGPRE", "ID_PROGCMD", "ID_PROGPOST",
-    "ID_HOMEDIR", "ID_BOOTDRIVE",
-};
+// The topics of the dialogs and of their controls; "0" marks a label of no command.
+std::vector<std::string> DialogTopics() {
+    std::vector<std::string> topics;
+    for (DialogTemplate* dialog : Templates()) {
+        topics.emplace_back(dialog->helpTopic);
+        for (const ControlDef& control : ControlsInUse(dialog)) {
+            if (control.helpTopic != nullptr && std::string_view(control.helpTopic) != "0") {
+                topics.emplace_back(control.helpTopic);
+            }
+        }
+    }
+    return topics;
+}
 
 // The application window, the Help menu's commands and the document windows.
 const char* const kNamedTopics[] = {"Kolvaran", "HelpHelp", "KeysHelp", "HelpIndex", "SCRIBLODOC"};
@@ -93,13 +85,14 @@ TEST_F(HelpTopics, TheSourceHasNoFaults) {
 }
 
 TEST_F(HelpTopics, EveryNameTheProgramAsksForIsATopic) {
-    std::vector<std::string> names;
-    for (auto list : {std::span<const char* const>(kMenuTitles), std::span<const char* const>(kMenuRows),
-                      std::span<const char* const>(kDialogTemplates),
-                      std::span<const char* const>(kDialogControls),
-                      std::span<const char* const>(kNamedTopics)}) {
+    ResetMenuTables();
+    ResetDialogTemplates();
+    std::vector<std::string> names(std::begin(kNamedTopics), std::end(kNamedTopics));
+    for (const auto& list : {MenuTitles(), MenuRowTopics(MainMenu), MenuRowTopics(SystemMenu),
+                             DialogTopics()}) {
         names.insert(names.end(), list.begin(), list.end());
     }
+    EXPECT_GT(names.size(), 150u);
     // Every command the program knows, whichever table carries it, and every class name:
     // F1 in a window that has no topic of its own asks for its class.
     for (int id = 0; id < 128; ++id) {
@@ -144,9 +137,10 @@ TEST_F(HelpTopics, NextAndPrevLeadThroughEveryMenuRowAndBack) {
         t = next;
     }
     const std::set<std::string> onChain(chain.begin(), chain.end());
-    for (const char* name : kMenuTitles) EXPECT_TRUE(onChain.count(name)) << name;
-    for (const char* name : kMenuRows) {
-        if (std::string(name).rfind("ID_SYS", 0) == 0) continue;  // the system menu has its own
+    ResetMenuTables();
+    for (const std::string& name : MenuTitles()) EXPECT_TRUE(onChain.count(name)) << name;
+    // The system menu has a chain of its own.
+    for (const std::string& name : MenuRowTopics(MainMenu)) {
         EXPECT_TRUE(onChain.count(name)) << name << " is not on the Next chain";
     }
     // Titles come before their rows: the chain follows the menus as they are shown.

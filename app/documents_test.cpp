@@ -1,0 +1,364 @@
+// Document windows through the scripted console on a temporary drive: opening by keyboard
+// and by mouse in the file dialog, editing and saving (CR LF on disk), Save as, the
+// changed-text question, an open file focused instead of opened twice, files the editor
+// cannot hold whole, failed saves, the cursor position and the tab width.
+#include "app/documents.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/boot_entries.h"
+#include "app/catalogue.h"
+#include "app/command_hooks.h"
+#include "app/document_fixture.h"
+#include "app/home_fixture.h"
+#include "controls/editbox.h"
+
+namespace {
+
+// "FileOpen" and "SaveAs" are 19 x 48, centred: the client area from (17, 4); the first
+// client cells of the file list, of the directory list, and of the save dialog's list.
+constexpr int kFilesColumn = 20, kDrivesColumn = 37, kListRow = 11, kSaveListColumn = 20;
+
+class DocumentTest : public DocumentFixture {
+public:
+    void SetUp() override {
+        DocumentFixture::SetUp();
+        Write("DOCS/LETTER.TXT", "Dear Sir,\r\nYours.\r\n");
+        Write("DOCS/NOTES.TXT", "notes\r\n");
+    }
+    // Answers a file dialog by typing a name and Enter.
+    std::function<void()> TypeName(const std::string& name) {
+        return [this, name] { con.Type(name).Key(KEY_ENTER); };
+    }
+    std::function<void()> Answer(KeyCode key, const std::string& expectShown = "") {
+        return [this, key, expectShown] {
+            if (!expectShown.empty()) {
+                EXPECT_TRUE(ScreenShows(expectShown)) << expectShown;
+            }
+            con.Key(key);
+        };
+    }
+};
+
+TEST_F(DocumentTest, OpenByKeyboardEditAndSaveWritesCrLf) {
+    Command(ID_OPEN, {TypeName("docs\\"),
+                      [&] {
+                          EXPECT_TRUE(ScreenShows("LETTER.TXT"));
+                          con.Type("letter.txt").Key(KEY_ENTER);
+                      }});
+    ASSERT_EQ(Documents().size(), 1u);
+    Window* doc = Documents()[0];
+    EXPECT_EQ(focusWindow, doc);
+    EXPECT_EQ(doc->titleText, "LETTER.TXT");
+    ASSERT_NE(DocumentPath(doc), nullptr);
+    EXPECT_EQ(*DocumentPath(doc), "C:\\DOCS\\LETTER.TXT");
+    EXPECT_EQ(Text(doc), "Dear Sir,\nYours.\n");
+    EXPECT_EQ(con.Row(3, 3, 11), "Dear Sir,");
+    // The dialog put the current directory back.
+    EXPECT_EQ(platform::CurrentDirectory(), "C:\\");
+
+    Keys("Hi ");
+    EXPECT_EQ(doc->textModified, 1);
+    Command(ID_SAVE);
+    EXPECT_EQ(File("DOCS/LETTER.TXT"), "Hi Dear Sir,\r\nYours.\r\n");
+    EXPECT_EQ(doc->textModified, 0);
+}
+
+TEST_F(DocumentTest, OpenByMouseInTheFileDialog) {
+    Command(ID_OPEN, {[&] { con.DoubleClick(kDrivesColumn + 1, kListRow + 1); },  // [DOCS]
+                      [&] {
+                          EXPECT_EQ(con.Row(kListRow, kFilesColumn, kFilesColumn + 9), "LETTER.TXT");
+                          con.DoubleClick(kFilesColumn + 1, kListRow);
+                      }});
+    ASSERT_EQ(Documents().size(), 1u);
+    EXPECT_EQ(*DocumentPath(Documents()[0]), "C:\\DOCS\\LETTER.TXT");
+    EXPECT_EQ(Text(Documents()[0]), "Dear Sir,\nYours.\n");
+}
+
+TEST_F(DocumentTest, AFileAlreadyOpenGetsTheFocusInsteadOfASecondWindow) {
+    Window* letter = OpenDocument(app, "C:\\DOCS\\LETTER.TXT");
+    Window* notes = OpenDocument(app, "C:\\DOCS\\NOTES.TXT");
+    ASSERT_NE(letter, nullptr);
+    ASSERT_NE(notes, nullptr);
+    EXPECT_EQ(focusWindow, notes);
+    SendMessage(letter, MINIMIZE, 0, 0);
+    const int windows = LiveWindowCount();
+    // The same file, spelled otherwise.
+    Command(ID_OPEN, {TypeName("\\docs\\letter.txt")});
+    EXPECT_EQ(LiveWindowCount(), windows);
+    EXPECT_EQ(Documents().size(), 2u);
+    EXPECT_EQ(focusWindow, letter);
+    EXPECT_EQ(letter->sizeState, 0);
+    // The Edit commands of the entry lists go the same way, whatever the letter case.
+    commandHooks.openDocumentFile("c:\\docs\\notes.txt");
+    EXPECT_EQ(focusWindow, notes);
+    EXPECT_EQ(Documents().size(), 2u);
+}
+
+TEST_F(DocumentTest, TwoNewDocumentsAreUntitledAtOnePlaceAndSaveAsksForAName) {
+    Command(ID_NEW);
+    Command(ID_NEW);
+    ASSERT_EQ(Documents().size(), 2u);
+    Window* first = Documents()[0];
+    Window* second = Documents()[1];
+    EXPECT_EQ(first->titleText, "Untitled");
+    EXPECT_EQ(second->titleText, "Untitled");
+    EXPECT_EQ(first->rect, second->rect);
+    EXPECT_EQ(DocumentPath(second), nullptr);
+    Keys("line one\rline two");
+    Command(ID_SAVE, {[&] {
+                          EXPECT_TRUE(ScreenShows("Save As"));
+                          con.Type("NEW.TXT").Key(KEY_ENTER);
+                      }});
+    // The editor ends its text with a line end.
+    EXPECT_EQ(File("NEW.TXT"), "line one\r\nline two\r\n");
+    EXPECT_EQ(second->titleText, "NEW.TXT");
+    EXPECT_EQ(*DocumentPath(second), "C:\\NEW.TXT");
+    EXPECT_EQ(second->textModified, 0);
+    EXPECT_EQ(first->titleText, "Untitled");
+    // Now it has a name, Save writes without asking.
+    Keys("!");
+    Command(ID_SAVE);
+    EXPECT_EQ(File("NEW.TXT"), "line one\r\nline two!\r\n");
+}
+
+TEST_F(DocumentTest, SaveAsWritesTheNewFileLeavesTheOldOneAndRenamesTheWindow) {
+    Window* doc = OpenDocument(app, "C:\\DOCS\\LETTER.TXT");
+    ASSERT_NE(doc, nullptr);
+    Keys("Re: ");
+    Command(ID_SAVEAS, {[&] { con.DoubleClick(kSaveListColumn + 1, kListRow + 1); },  // [DOCS]
+                        [&] {
+                            // Back to the name field.
+                            con.Key(KEY_SHIFT_TAB, SHIFT_LEFT).Type("COPY.TXT").Key(KEY_ENTER);
+                        }});
+    EXPECT_EQ(File("DOCS/COPY.TXT"), "Re: Dear Sir,\r\nYours.\r\n");
+    EXPECT_EQ(File("DOCS/LETTER.TXT"), "Dear Sir,\r\nYours.\r\n");
+    EXPECT_EQ(doc->titleText, "COPY.TXT");
+    EXPECT_EQ(*DocumentPath(doc), "C:\\DOCS\\COPY.TXT");
+    EXPECT_EQ(con.Row(2, 30, 37), "COPY.TXT");
+    // Cancelling Save as changes nothing.
+    Keys("x");
+    Command(ID_SAVEAS, {Answer(KEY_ESC)});
+    EXPECT_EQ(doc->titleText, "COPY.TXT");
+    EXPECT_EQ(doc->textModified, 1);
+    EXPECT_EQ(File("DOCS/COPY.TXT"), "Re: Dear Sir,\r\nYours.\r\n");
+}
+
+TEST_F(DocumentTest, AFailedSaveIsReportedAndTheDocumentKeepsItsNameAndItsChanges) {
+    Window* doc = OpenDocument(app, "C:\\DOCS\\LETTER.TXT");
+    ASSERT_NE(doc, nullptr);
+    Keys("x");
+    Command(ID_SAVEAS, {TypeName("C:\\NOSUCH\\OUT.TXT"),
+                        Answer(KEY_ENTER, "Cannot save the file")});
+    EXPECT_EQ(doc->titleText, "LETTER.TXT");
+    EXPECT_EQ(*DocumentPath(doc), "C:\\DOCS\\LETTER.TXT");
+    EXPECT_EQ(doc->textModified, 1);
+    EXPECT_EQ(File("DOCS/LETTER.TXT"), "Dear Sir,\r\nYours.\r\n");
+    EXPECT_FALSE(std::filesystem::exists(c / "NOSUCH"));
+}
+
+TEST_F(DocumentTest, ClosingAChangedDocumentAsksFirst) {
+    struct Case {
+        const char* name;
+        KeyCode answer;
+        const char* onDisk;
+    };
+    const Case cases[] = {
+        {"Yes saves", 'y', "xDear Sir,\r\nYours.\r\n"},
+        {"Enter is Yes", KEY_ENTER, "xDear Sir,\r\nYours.\r\n"},
+        {"No discards", 'n', "Dear Sir,\r\nYours.\r\n"},
+        {"Esc is No", KEY_ESC, "Dear Sir,\r\nYours.\r\n"},
+    };
+    for (const Case& test : cases) {
+        Write("DOCS/LETTER.TXT", "Dear Sir,\r\nYours.\r\n");
+        Window* doc = OpenDocument(app, "C:\\DOCS\\LETTER.TXT");
+        ASSERT_NE(doc, nullptr) << test.name;
+        Keys("x");
+        Close(doc, {Answer(test.answer, "LETTER.TXT")});
+        EXPECT_TRUE(Documents().empty()) << test.name;
+        EXPECT_EQ(File("DOCS/LETTER.TXT"), test.onDisk) << test.name;
+    }
+    // An unchanged document closes without a question (an exhausted script would throw).
+    Window* doc = OpenDocument(app, "C:\\DOCS\\LETTER.TXT");
+    Close(doc);
+    EXPECT_TRUE(Documents().empty());
+}
+
+TEST_F(DocumentTest, TheQuestionComesBackUntilTheTextIsSavedOrGivenUp) {
+    // Untitled: Yes, then the name is not given; asked again, Yes, and a name.
+    Command(ID_NEW);
+    Keys("draft");
+    Close(Documents()[0], {Answer('y', "Text changed. Save it?"),
+                           Answer(KEY_ESC, "Save As"), Answer('y', "Text changed. Save it?"),
+                           TypeName("DRAFT.TXT")});
+    EXPECT_TRUE(Documents().empty());
+    EXPECT_EQ(File("DRAFT.TXT"), "draft\r\n");
+
+    // The file cannot be written any more: the error, asked again, No.
+    Window* doc = OpenDocument(app, "C:\\DOCS\\NOTES.TXT");
+    ASSERT_NE(doc, nullptr);
+    Keys("more ");
+    std::filesystem::remove_all(c / "DOCS");
+    Close(doc, {Answer('y'), Answer(KEY_ENTER, "Cannot save the file"),
+                Answer('n', "Text changed. Save it?")});
+    EXPECT_TRUE(Documents().empty());
+}
+
+TEST_F(DocumentTest, FilesTheEditorCannotHoldWholeAreNotOpened) {
+    std::string tooLong;
+    for (int i = 0; i < 700; ++i) tooLong += std::string(99, 'a') + "\r\n";  // 70000 characters
+    Write("BIG.TXT", tooLong);
+    Write("BIN.DAT", std::string("text\0more", 9));
+    Write("CUT.TXT", "before\x1A" "after");
+    struct Case {
+        const char* path;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"C:\\BIG.TXT", "File too large to edit"},
+        {"C:\\BIN.DAT", "Not a text file"},
+        {"C:\\CUT.TXT", "Not a text file"},
+        {"C:\\MISSING.TXT", "No such file as"},
+        {"C:\\DOCS", "No such file as"},
+    };
+    for (const Case& test : cases) {
+        const int windows = LiveWindowCount();
+        con.Then([&] {
+            EXPECT_TRUE(ScreenShows(test.message)) << test.path;
+            EXPECT_TRUE(ScreenShows(test.path)) << test.path;
+            con.Key(KEY_ENTER);
+        });
+        EXPECT_EQ(OpenDocument(app, test.path), nullptr) << test.path;
+        EXPECT_EQ(LiveWindowCount(), windows) << test.path;
+    }
+}
+
+TEST_F(DocumentTest, AFileAtTheEditorsLimitOpensAndSavesWhole) {
+    // 650 lines of 99 characters and one more: 65001 characters, the editor's limit.
+    std::string text;
+    for (int i = 0; i < 650; ++i) text += std::string(99, static_cast<char>('a' + i % 26)) + "\n";
+    text += "z";
+    ASSERT_EQ(text.size(), kEditorTextLimit);
+    std::string onDisk;
+    for (char ch : text) onDisk += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    // A trailing end-of-file mark is no part of the text.
+    Write("LIMIT.TXT", onDisk + "\x1A");
+    Window* doc = OpenDocument(app, "C:\\LIMIT.TXT");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(Text(doc), text);
+    EXPECT_EQ(SaveDocument(doc, 0), 1);
+    EXPECT_EQ(File("LIMIT.TXT"), onDisk);
+}
+
+TEST_F(DocumentTest, TheStatusBarShowsTheCursorPositionOfTheDocumentInFocus) {
+    Command(ID_NEW);
+    EXPECT_EQ(Status(), "Line:   0  Column:  0");
+    Keys("ab\rc");
+    EXPECT_EQ(Status(), "Line:   1  Column:  1");
+    Window* first = Documents()[0];
+    Command(ID_NEW);
+    EXPECT_EQ(Status(), "Line:   0  Column:  0");
+    // Repainting the other window leaves the status of the one being edited.
+    SendMessage(first, PAINT, 0, 0);
+    EXPECT_EQ(Status(), "Line:   0  Column:  0");
+    SendMessage(first, SETFOCUS, 1, 0);
+    EXPECT_EQ(Status(), "Line:   1  Column:  1");
+    SendMessage(app, SETFOCUS, 1, 0);
+    EXPECT_EQ(Status(), "");
+}
+
+TEST_F(DocumentTest, TheTabsRowsSetTheTabWidthKeptWithTheOptions) {
+    Command(ID_NEW);
+    EXPECT_STREQ(MenuCommandLabel(&MainMenu, ID_TABS), "~Tabs (4)");
+    Command(ID_TAB8);
+    EXPECT_EQ(settings.tabWidth, 8);
+    EXPECT_STREQ(MenuCommandLabel(&MainMenu, ID_TABS), "~Tabs (8)");
+    con.Key(KEY_TAB).Type("x");
+    session.Pump();
+    EXPECT_EQ(Text(Documents()[0]), "        x\n");
+    ASSERT_TRUE(std::filesystem::create_directories(c / "kolvaran"));
+    ASSERT_TRUE(SaveSettings());
+    const std::string stored = File("kolvaran/Kolvaran.cfg");
+    ASSERT_GE(stored.size(), 17u);
+    EXPECT_EQ(stored[15], 8);
+    EXPECT_EQ(stored[16], 0);
+    Command(ID_TAB2);
+    EXPECT_EQ(editorSettings.tabWidth, 2);
+    EXPECT_STREQ(MenuCommandLabel(&MainMenu, ID_TABS), "~Tabs (2)");
+}
+
+TEST_F(DocumentTest, InsertAndWordWrapFollowTheOptionsRows) {
+    Command(ID_NEW);
+    Window* doc = Documents()[0];
+    EXPECT_EQ(doc->insertOn, 1);  // settings.insertMode 1 checks the row
+    EXPECT_EQ(doc->wrapOn, 1);
+    // The menu flips the row's check and the command reaches the document.
+    MenuFlipCommandCheck(&MainMenu, ID_INSERT);
+    Command(ID_INSERT);
+    EXPECT_EQ(doc->insertOn, 0);
+    Keys("ab");
+    SendMessage(doc, KEYBOARD, KEY_HOME, 0);
+    Keys("X");
+    EXPECT_EQ(Text(doc), "Xb\n");
+    // Gaining the focus takes the rows' states.
+    MenuUncheckCommand(&MainMenu, ID_WRAP);
+    SendMessage(app, SETFOCUS, 1, 0);
+    SendMessage(doc, SETFOCUS, 1, 0);
+    EXPECT_EQ(doc->wrapOn, 0);
+    EXPECT_EQ(doc->insertOn, 0);
+}
+
+TEST_F(DocumentTest, CutCopyAndPasteReachTheDocumentAndMarkItChanged) {
+    Window* doc = OpenDocument(app, "C:\\DOCS\\NOTES.TXT");
+    ASSERT_NE(doc, nullptr);
+    con.Key(KEY_END, SHIFT_LEFT);  // marks "notes"
+    session.Pump();
+    Command(ID_CUT);
+    EXPECT_EQ(Text(doc), "\n");
+    EXPECT_EQ(doc->textModified, 1);
+    SaveDocument(doc, 0);
+    Command(ID_PASTE);
+    Command(ID_PASTE);
+    EXPECT_EQ(Text(doc), "notesnotes\n");
+    EXPECT_EQ(doc->textModified, 1);
+}
+
+TEST_F(DocumentTest, TheEntryAndProgramCommandsGetDocumentWindowsAndTheFileDialog) {
+    ResetCatalogueState();
+    std::filesystem::create_directories(c / "kolvaran");
+    BuildCataloguePath();
+    Write("kolvaran/desc.kv", RecordBytesByHand("Base", "", "cfg000.kv", "", 0, ENTRY_CONFIG));
+    Write("kolvaran/cfg000.kv", "files=30\r\n");
+    const auto editEntry = [&] {
+        con.Then([&] { con.Key(KEY_ENTER); });  // the first entry of the list
+        EditConfigEntry();
+    };
+    editEntry();
+    ASSERT_EQ(Documents().size(), 1u);
+    Window* doc = Documents()[0];
+    EXPECT_EQ(doc->titleText, "cfg000.kv");
+    EXPECT_EQ(Text(doc), "files=30\n");
+    Keys("x");
+    Command(ID_SAVE);
+    EXPECT_EQ(File("kolvaran/cfg000.kv"), "xfiles=30\r\n");
+    // Edit again: the open window comes forward.
+    Command(ID_NEW);
+    editEntry();
+    EXPECT_EQ(Documents().size(), 2u);
+    EXPECT_EQ(focusWindow, doc);
+
+    // A program's path is chosen in "FileOpen" with the command's pattern.
+    Write("GAMES/RUN.EXE", "x");
+    std::string path;
+    con.Then([&] {
+        EXPECT_TRUE(ScreenShows("RUN.EXE"));
+        con.Type("run.exe").Key(KEY_ENTER);
+    });
+    ASSERT_TRUE(commandHooks.chooseFileToOpen("C:\\GAMES\\*.exe", path));
+    EXPECT_EQ(path, "C:\\GAMES\\RUN.EXE");
+    ResetCatalogueState();
+}
+
+}  // namespace
