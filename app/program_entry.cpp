@@ -10,7 +10,9 @@
 #include "app/main_window.h"
 #include "app/menu_tables.h"
 #include "app/message_routing.h"
+#include "app/printing.h"
 #include "app/program_file.h"
+#include "app/search_commands.h"
 #include "app/settings.h"
 #include "app/statusbar.h"
 #include "controls/controls.h"
@@ -20,9 +22,13 @@
 #include "core/normal.h"
 #include "core/screen.h"
 #include "core/window.h"
+#include "menus_dialogs/dialog_services.h"
 #include "menus_dialogs/dialogs.h"
+#include "menus_dialogs/file_dialogs.h"
 #include "menus_dialogs/help_file.h"
+#include "menus_dialogs/help_window.h"
 #include "menus_dialogs/menus.h"
+#include "menus_dialogs/search.h"
 #include "platform/dos_files.h"
 #include "platform/program_path.h"
 
@@ -39,6 +45,22 @@ void ProgramPass() {
     FollowScreenSize(mainWindowState.applicationWindow, cleared);
 }
 
+void SearchCommand(Window* editor, int command) {
+    switch (command) {
+        case ID_SEARCH: SearchText(editor); break;
+        case ID_REPLACE: ReplaceText(editor); break;
+        case ID_SEARCHNEXT: SearchNext(editor); break;
+        default: break;
+    }
+}
+
+// What needs the application window and the loaded settings: the documents' parent, the
+// entry and program commands' document window and file dialog, the tab width, search.
+void InstallApplicationServices(Window* application) {
+    InstallDocuments(application);
+    SetSearchCommandHandler(SearchCommand);
+}
+
 void RunMessageLoop() {
     // Only STOP, posted when the application window closes, ends the program; a modeless
     // dialog's ENDDIALOG that reaches this loop must not.
@@ -52,14 +74,11 @@ void RegisterKolvaranClasses() {
     RegisterControlClasses();
     RegisterMenuClasses();
     RegisterDialogClasses();
+    RegisterHelpClasses();
     RegisterStatusBarClass();
     RegisterApplicationClass();
     RouteErrorReportsToMessageBoxes();
     SetMenuCheckQuery([](int command) { return MenuCommandChecked(&MainMenu, command) != 0; });
-    commandHooks.openDocumentFile = [](const std::string& path) {
-        if (mainWindowState.applicationWindow != nullptr)
-            OpenDocumentFile(mainWindowState.applicationWindow, path);
-    };
 }
 
 int RunKolvaran(const char* programPath, ConsoleEvents events) {
@@ -79,6 +98,7 @@ int RunKolvaran(const char* programPath, ConsoleEvents events) {
                          MainWindowProc, ATTR_MOVABLE | ATTR_SIZABLE | ATTR_BORDER | ATTR_STATUSBAR);
         mainWindowState.applicationWindow = application;
         if (application != nullptr) {
+            InstallApplicationServices(application);
             SendMessage(application, SETFOCUS, 1, 0);
             SendMessage(application, COMMAND, ID_PROGEXEC, 0);
             RunMessageLoop();
@@ -117,6 +137,13 @@ void ResetKolvaranState() {
     ResetProgramData();
     ResetErrorReports();
     ResetCommandHooks();
+    ResetDocuments();
+    ResetPrintState();
+    ResetFileDialogState();
+    ResetSearchState();
+    ResetHelpWindows();
+    SetHelpDisplay(nullptr);
+    SetWindowHelpDisplay(nullptr);
     ResetApplicationState();
     ResetMainWindowState();
 }

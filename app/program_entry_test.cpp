@@ -230,4 +230,43 @@ TEST_F(EntryTest, AboutAndShowConfigurationBoxes) {
     EXPECT_EQ(RunProgram(), 0);
 }
 
+// The program puts the layers together: help answers F1 and the Help menu, a new document
+// takes the settings' tab width, and its Search commands reach the search dialogs.
+TEST_F(EntryTest, HelpDocumentsAndSearchAreWiredIn) {
+    Key(KEY_F1);
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Kolvaran keeps several variants of your boot files"));
+        console.Key(KEY_ESC);
+    });
+    Alt(KEY_ALT_H);
+    Key('i');
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Help Index"));
+        console.Key(KEY_ESC);
+    });
+    Alt(KEY_ALT_F);
+    Key('n');
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Untitled"));
+        console.Type("one two");
+        console.Key(KEY_ALT_O, SHIFT_ALT);
+    });
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Tabs (4)"));
+        console.Key(KEY_ESC);
+        console.Key(KEY_ALT_S, SHIFT_ALT);
+        console.Type("s");
+    });
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Search Text"));
+        console.Key(KEY_ESC);
+    });
+    Leave();
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Text changed. Save it?"));
+        console.Type("n");
+    });
+    EXPECT_EQ(RunProgram(), 0);
+}
+
 }  // namespace
