@@ -388,26 +388,31 @@ TEST_F(FrameTest, CommandsTheFrameDoesNotKnowGoToTheFocusedDocument) {
 // ------------------------------------------------------------------ Alt alone
 
 TEST_F(FrameTest, AltAloneOpensAndLeavesTheMenuBar) {
-    Then([this] {
+    // From a document: the change of the shift state travels up to the frame.
+    Alt(KEY_ALT_F);
+    Key('n');
+    Window* document = nullptr;
+    Then([&] {
+        document = focusWindow;
+        ASSERT_TRUE(IsDocumentWindow(document));
         console.Shift(SHIFT_ALT);
         console.Shift(0);
     });
-    Then([this] {
-        Window* bar = App()->menuBarWindow;
-        EXPECT_EQ(focusWindow, bar);
+    Then([&] {
+        EXPECT_EQ(focusWindow, App()->menuBarWindow);
         EXPECT_EQ(console.Attr(5, 1), SchemeAttr(SCHEME_COLOR, MENUBAR, SELECT_COLOR));
         console.Shift(SHIFT_ALT);
         console.Shift(0);
     });
-    Then([this] {
-        EXPECT_EQ(focusWindow, App());
+    Then([&] {
+        EXPECT_EQ(focusWindow, document);
         EXPECT_EQ(console.Attr(5, 1), SchemeAttr(SCHEME_COLOR, MENUBAR, STD_COLOR));
         // Alt with a letter is no Alt alone: the pulldown stays open after the release.
         console.Shift(SHIFT_ALT);
         console.Key(KEY_ALT_F, SHIFT_ALT);
         console.Shift(0);
     });
-    Then([this] {
+    Then([&] {
         ASSERT_NE(menuState.openPopdown, nullptr);
         EXPECT_EQ(PopdownRows().front(), " New");
         console.Key(KEY_ESC);
@@ -415,7 +420,15 @@ TEST_F(FrameTest, AltAloneOpensAndLeavesTheMenuBar) {
         console.Shift(SHIFT_CTRL);
         console.Shift(0);
     });
-    Then([this] { EXPECT_EQ(focusWindow, App()); });
+    Then([&] {
+        EXPECT_EQ(focusWindow, document);
+        // With the frame itself focused.
+        SendMessage(App(), SETFOCUS, 1, 0);
+        console.Shift(SHIFT_ALT);
+        console.Shift(0);
+    });
+    Then([&] { EXPECT_EQ(focusWindow, App()->menuBarWindow); });
+    Key(KEY_ESC);
     Leave();
     EXPECT_EQ(RunProgram(), 0);
 }
