@@ -10,16 +10,14 @@
 #include "app/settings.h"
 #include "platform/dos_fuzz_support.h"
 
+using platform::Check;
+
 namespace {
 
 constexpr std::int64_t RECORD = static_cast<std::int64_t>(CATALOGUE_RECORD_SIZE);
 
 std::int64_t CatalogueSize() {
     return static_cast<std::int64_t>(std::filesystem::file_size(platform::FuzzDrive() / "kolvaran" / "desc.kv"));
-}
-
-void Check(bool condition) {
-    if (!condition) std::abort();
 }
 
 }  // namespace

@@ -6,13 +6,7 @@
 #include "app/settings.h"
 #include "platform/dos_fuzz_support.h"
 
-namespace {
-
-void Check(bool condition) {
-    if (!condition) std::abort();
-}
-
-}  // namespace
+using platform::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     platform::FuzzDrive();

@@ -29,6 +29,11 @@ inline const std::filesystem::path& FuzzDrive() {
     return folder;
 }
 
+// A broken property ends the run where libFuzzer sees it, also in builds without assert.
+inline void Check(bool condition) {
+    if (!condition) std::abort();
+}
+
 // Writes the bytes to a file below drive C: (`name` relative to its root).
 inline void PutFuzzFile(const std::string& name, const std::uint8_t* data, std::size_t size) {
     std::filesystem::path path = FuzzDrive() / name;
