@@ -2,7 +2,7 @@
 
 #include <climits>
 #include <cstdint>
-#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,6 +26,13 @@ std::string DirectoryPart(const std::string& path) {
     return path.substr(0, slash);
 }
 
+// The path with links and dot folders resolved, or as it is when it cannot be.
+std::string Resolved(const std::string& path) {
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::canonical(path, error);
+    return error ? path : resolved.string();
+}
+
 // The executable's own path as the host reports it; empty when it does not.
 std::string HostExecutablePath() {
 #if defined(__APPLE__)
@@ -40,11 +47,7 @@ std::string HostExecutablePath() {
     if (n <= 0) return {};
     std::string raw(buffer.data(), static_cast<std::size_t>(n));
 #endif
-    if (char* resolved = realpath(raw.c_str(), nullptr)) {
-        raw = resolved;
-        std::free(resolved);
-    }
-    return raw;
+    return Resolved(raw);
 }
 
 }  // namespace
@@ -60,10 +63,7 @@ std::string ProgramDirectory() {
         // A bare name was found on the PATH; without the host's answer the current
         // directory is the best guess left.
         if (path.find('/') == std::string::npos) return ".";
-        if (char* resolved = realpath(path.c_str(), nullptr)) {
-            path = resolved;
-            std::free(resolved);
-        }
+        path = Resolved(path);
     }
     return DirectoryPart(path);
 }
