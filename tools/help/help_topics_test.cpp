@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <span>
 #include <set>
 #include <string>
@@ -70,14 +71,11 @@ const char* const kNamedTopics[] = {"Kolvaran", "HelpHelp", "KeysHelp", "HelpInd
 
 class HelpTopics : public testing::Test {
 protected:
-    static void SetUpTestSuite() { source = new HelpSource(ParseHelpSource(HelpSourceText())); }
-    static void TearDownTestSuite() {
-        delete source;
-        source = nullptr;
-    }
-    static HelpSource* source;
+    static void SetUpTestSuite() { source.emplace(ParseHelpSource(HelpSourceText())); }
+    static void TearDownTestSuite() { source.reset(); }
+    static std::optional<HelpSource> source;
 };
-HelpSource* HelpTopics::source = nullptr;
+std::optional<HelpSource> HelpTopics::source;
 
 TEST_F(HelpTopics, TheSourceHasNoFaults) {
     ASSERT_FALSE(source->topics.empty());
