@@ -92,18 +92,24 @@ const std::vector<ExpectedPulldown>& MainMenuPulldowns() {
 // The frame and rows of a pop-down window whose top-left corner is at (left, top).
 std::vector<std::string> FramedRows(int width, const std::vector<std::string>& rows) {
     const std::size_t inside = static_cast<std::size_t>(width - 2);
+    const std::string rule(inside, '\xC4');
+    auto framed = [](char left, const std::string& middle, char right) {
+        std::string line(1, left);
+        line.append(middle).push_back(right);
+        return line;
+    };
     std::vector<std::string> lines;
-    lines.push_back("\xDA" + std::string(inside, '\xC4') + "\xBF");
+    lines.push_back(framed('\xDA', rule, '\xBF'));
     for (const std::string& row : rows) {
         if (row == "-") {
-            lines.push_back("\xC3" + std::string(inside, '\xC4') + "\xB4");
+            lines.push_back(framed('\xC3', rule, '\xB4'));
         } else {
             std::string padded = row;
             padded.resize(inside, ' ');
-            lines.push_back("\xB3" + padded + "\xB3");
+            lines.push_back(framed('\xB3', padded, '\xB3'));
         }
     }
-    lines.push_back("\xC0" + std::string(inside, '\xC4') + "\xD9");
+    lines.push_back(framed('\xC0', rule, '\xD9'));
     return lines;
 }
 

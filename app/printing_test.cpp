@@ -51,7 +51,7 @@ TEST_F(PrintingTest, WithTheDefaultsPagesHold55ThenAfterThreeLineFeeds52Lines) {
     std::string bytes;
     std::vector<std::string> lines;
     for (int i = 1; i <= 150; ++i) {
-        lines.push_back("L" + std::to_string(i));
+        lines.push_back(std::string("L").append(std::to_string(i)));
         bytes += lines.back() + "\r\n";
     }
     Document(bytes);

@@ -180,7 +180,7 @@ private:
         std::string text = bytes->substr(0, bytes->find('\x1A'));
         if (UpperText(platform::DecodeText(text)).find("KV.EXE") != std::string::npos) return true;
         std::string line = HomeFile("KV.EXE");
-        if (config_.home != DEFAULT_HOME) line += " " + HomePath();
+        if (config_.home != DEFAULT_HOME) line.append(" ").append(HomePath());
         if (!text.empty() && text.back() != '\n') text += "\r\n";
         text += line + "\r\n";
         return WriteOrReport(path, text, platform::FileType::Binary);
