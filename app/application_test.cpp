@@ -374,13 +374,13 @@ TEST_F(FrameTest, CommandsTheFrameDoesNotKnowGoToTheFocusedDocument) {
         OpenDocumentWindow("Doc");
         console.Key(KEY_ALT_P, SHIFT_ALT);  // Edit > Paragraph
     });
-    Then([this] {
+    Then([] {
         EXPECT_EQ(documentCommands, std::vector<int>{ID_PARAGRAPH});
         // With the frame itself focused they go nowhere.
         SendMessage(App(), SETFOCUS, 1, 0);
         PostMessage(App(), COMMAND, ID_PARAGRAPH, 0);
     });
-    Then([this] { EXPECT_EQ(documentCommands.size(), 1u); });
+    Then([] { EXPECT_EQ(documentCommands.size(), 1u); });
     Leave();
     EXPECT_EQ(RunProgram(), 0);
 }
@@ -518,7 +518,7 @@ TEST_F(FrameTest, ATerminalResizeResizesTheFrameWithIt) {
         console.ResizeScreen(80, 25);
         console.Tick();
     });
-    Then([this] { EXPECT_EQ(App()->rect, MakeRect(0, 0, 79, 24)); });
+    Then([] { EXPECT_EQ(App()->rect, MakeRect(0, 0, 79, 24)); });
     Leave();
     EXPECT_EQ(RunProgram(), 0);
 }

@@ -192,7 +192,7 @@ TEST_F(EntryTest, ARequestFromOutsideEndsAtOnceWithoutTheQuestion) {
 TEST_F(EntryTest, OnlyTheClosingFrameEndsTheLoop) {
     // An ENDDIALOG that no dialog waits for (a modeless box ending) reaches the main loop.
     Then([] { PostMessage(nullptr, ENDDIALOG, 0, 0); });
-    Then([this] { EXPECT_NE(App(), nullptr); });
+    Then([] { EXPECT_NE(App(), nullptr); });
     Leave();
     EXPECT_EQ(RunProgram(), 0);
     EXPECT_EQ(HomeFile("kv.run"), "exit\r\n");
