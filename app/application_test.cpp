@@ -3,9 +3,8 @@
 // the Display template on older adapters, the Window menu and the "Windows" dialog with many
 // documents, Close all, focus cycling, Alt alone, commands for the focused document, the DOS
 // shell, and a resize of the terminal.
-#include <sys/stat.h>
-
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -457,7 +456,7 @@ TEST_F(FrameTest, TheDosShellRunsTheInterpreterAndGivesTheFrameBack) {
     const std::filesystem::path marker = drives.Root() / "shell-ran";
     const std::filesystem::path script = drives.Root() / "shell.sh";
     platform::TestDrives::Write(script, "#!/bin/sh\necho ran > '" + marker.string() + "'\n");
-    chmod(script.c_str(), 0755);
+    std::filesystem::permissions(script, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
     EnvironmentVariable comspec("COMSPEC", script.string());
     Alt(KEY_ALT_F);
     Key('d');
