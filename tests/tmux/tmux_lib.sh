@@ -1,27 +1,41 @@
 # Shared by the tmux tests: kv started in a tmux pane of its own server, on a drive folder of
-# its own, with bounded polling of what the pane shows. Source it with the kv path as $1.
+# its own, with bounded polling of what the pane shows. Source it with the kv path as $1, the
+# install path as $2 and the distribution folder as $3 (by default the dist folder of the build
+# that holds install; the tests that install use it).
 #
 # The pane runs a small script: it prints a marker, notes the terminal modes, waits for the
 # test to say go, runs kv, notes its exit status and the modes again, prints a second marker
 # and stays, so that the test can compare the terminal before and after.
 
-KV=${1:?usage: $0 <kv> [install]}
+KV=${1:?usage: $0 <kv> [install] [dist folder]}
+DIST=${3:-${2:+${2%/*}/../dist}}
+# The pane runs kv from the drive, so the paths must not be relative.
+[[ $KV == /* ]] || KV="$PWD/$KV"
+[[ -z $DIST || $DIST == /* ]] || DIST="$PWD/$DIST"
 
 if ! command -v tmux >/dev/null 2>&1; then
     echo "SKIP: tmux is not installed"
     exit 0
 fi
 unset TMUX
+# Only the test's own drive, and a restart that ends kv with status 3, whatever the caller has set.
+for v in ${!KOLVARAN_@}; do unset "$v"; done
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/kv-tmux-XXXXXX")
 SOCKET="kvtest-$$"
 DRIVE="$WORK/drive_c"
-mkdir -p "$DRIVE/kolvaran"
+HOME_DIR="$DRIVE/kolvaran"  # the host folder of kv's home directory
+mkdir -p "$DRIVE"
 
 tm() { tmux -L "$SOCKET" "$@"; }
 
 cleanup() {
     tm kill-server >/dev/null 2>&1
+    # kv in the killed pane may still be writing its files for a moment.
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        rm -rf "$WORK" 2>/dev/null && return
+        sleep 0.1
+    done
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -75,8 +89,81 @@ wait_for_file() {
 send_bytes() { tm send-keys -t kv -l "$1"; }
 send_key() { tm send-keys -t kv "$@"; }
 
-# Starts the pane and kv; returns once kv shows its first list.
+# Waits until the file holds exactly the bytes given (printf format); at most $3 seconds.
+wait_for_bytes() {
+    local file=$1 limit=${3:-10}
+    printf -- "$2" >"$WORK/expected"
+    local deadline=$((SECONDS + limit))
+    while ((SECONDS <= deadline)); do
+        cmp -s "$file" "$WORK/expected" && return 0
+        sleep 0.05
+    done
+    echo "--- expected:"; od -An -c "$WORK/expected"
+    echo "--- $file:"; od -An -c "$file" 2>&1
+    fail "${file#"$WORK/"} does not hold the bytes expected"
+}
+
+# The file holds exactly the bytes given (printf format), now.
+expect_bytes() { wait_for_bytes "$1" "$2" 0; }
+
+# ROW and COL (counted from 1) of the first place where the pane shows the text; waits for it
+# as wait_for does. Each character counts as one column, whatever its UTF-8 length.
+locate() {
+    local text=$1 limit=${2:-10} found
+    local deadline=$((SECONDS + limit))
+    while ((SECONDS <= deadline)); do
+        found=$(screen | LC_ALL=C sed 's/[\xc0-\xf7][\x80-\xbf]*/#/g' |
+            T=$text LC_ALL=C awk 'index($0, ENVIRON["T"]) { print NR, index($0, ENVIRON["T"]); exit }')
+        if [[ -n $found ]]; then
+            read -r ROW COL <<<"$found"
+            return 0
+        fi
+        sleep 0.05
+    done
+    fail "the pane never showed: $text"
+}
+
+# Left clicks as SGR mouse reports (press and release), at a cell or on the first character of
+# a text the pane shows.
+click_report() { printf '\e[<0;%d;%dM\e[<0;%d;%dm' "$2" "$1" "$2" "$1"; }
+click_at() { send_bytes "$(click_report "$1" "$2")"; }
+double_click_at() { send_bytes "$(click_report "$1" "$2")$(click_report "$1" "$2")"; }
+click_on() { locate "$1"; click_at "$ROW" "$COL"; }
+double_click_on() { locate "$1"; double_click_at "$ROW" "$COL"; }
+
+# Installs Kolvaran onto the drive as a user would: install run from the distribution folder,
+# which is then drive A:, RETURN to every question and Y to the configuration. reboot.exe at
+# its end runs true in place of a restart. kv is then the installed copy.
+install_kolvaran() {
+    [[ -x $DIST/install ]] || fail "no install in the distribution folder '$DIST'"
+    local status=0
+    (cd "$DIST" && printf '\n\n\ny\n' | KOLVARAN_DRIVE_C="$DRIVE" KOLVARAN_RESTART=true \
+        timeout 20 ./install >"$WORK/install.out" 2>&1) || status=$?
+    ((status == 0)) || { cat "$WORK/install.out"; fail "install ended with status $status"; }
+    HOME_DIR="$DRIVE/KOLVARAN"
+    KV="$HOME_DIR/kv"
+    [[ -x $KV ]] || { cat "$WORK/install.out"; fail "install did not copy kv"; }
+}
+
+# Waits for kv to end; its exit status must be $1.
+wait_for_status() {
+    wait_for_file "$WORK/status"
+    wait_for "AFTER-KV"
+    [[ $(cat "$WORK/status") == "$1" ]] || fail "kv ended with status $(cat "$WORK/status"), not $1"
+}
+
+# The terminal is as kv found it: modes, the pane's flags and the screen from before.
+expect_terminal_restored() {
+    cmp -s "$WORK/stty.before" "$WORK/stty.after" || fail "the terminal modes changed"
+    [[ $(pane_flags) == "$FLAGS_BEFORE" ]] || fail "the pane's modes changed: '$FLAGS_BEFORE' -> '$(pane_flags)'"
+    screen | grep -qF "BEFORE-KV" || fail "the screen from before kv is not back"
+    if screen | grep -qF "Kolvaran v 1.1"; then fail "kv's screen is still shown"; fi
+}
+
+# Starts the pane and kv from the drive's root, as a boot would; returns once kv shows its
+# first list.
 start_kv() {
+    [[ -d $HOME_DIR ]] || mkdir -p "$HOME_DIR"
     local term=screen
     infocmp tmux-256color >/dev/null 2>&1 && term=tmux-256color
     cat >"$WORK/pane.sh" <<PANE
@@ -110,12 +197,7 @@ leave_with_alt_f4() {
         fi
         sleep 0.05
     done
-    wait_for_file "$WORK/status"
-    wait_for "AFTER-KV"
-    [[ $(cat "$WORK/status") == 0 ]] || fail "kv ended with status $(cat "$WORK/status")"
-    cmp -s "$WORK/stty.before" "$WORK/stty.after" || fail "the terminal modes changed"
-    [[ $(pane_flags) == "$FLAGS_BEFORE" ]] || fail "the pane's modes changed: '$FLAGS_BEFORE' -> '$(pane_flags)'"
-    screen | grep -qF "BEFORE-KV" || fail "the screen from before kv is not back"
-    screen | grep -qF "Kolvaran v 1.1" && fail "kv's screen is still shown"
-    [[ $(od -An -c "$DRIVE/kolvaran/kv.run" | tr -d ' ') == 'exit\r\n' ]] || fail "kv.run does not hold exit"
+    wait_for_status 0
+    expect_terminal_restored
+    expect_bytes "$HOME_DIR/kv.run" 'exit\r\n'
 }
