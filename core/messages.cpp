@@ -354,7 +354,7 @@ void PollInputDevices() {
         KeyCode code = ReadKey();
         if (state & SHIFT_EITHER) code = TranslateShiftedKey(code);
         // Held-down function, cursor and control keys must not pile up.
-        if (code != KEY_ENTER && (code < 32 || code > 127)) Con().FlushTypeAhead();
+        if (code != KEY_ENTER && (code < 32 || code > 127)) Con().FlushKeyRepeats();
         QueueEvent(KEYBOARD, code, state);
     }
 

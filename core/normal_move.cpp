@@ -305,7 +305,10 @@ void MaximizeWindow(Window* w) {
         SendMessage(w, MOVE, target.left, target.top);
         SendMessage(w, SIZE, target.right, target.bottom);
     }
-    if (w->savedAttributes == 0) w->savedAttributes = w->attributes;
+    if (w->savedAttributes == 0)
+        w->savedAttributes = w->attributes;
+    else
+        w->attributes = w->savedAttributes;  // an icon gets its scroll bars and sizing back
     w->attributes &= static_cast<std::uint16_t>(~ATTR_SHADOW);
     SendMessage(w, SHOW_WINDOW, 0, 0);
     w->restoreRect = remembered;

@@ -492,14 +492,18 @@ TEST_F(NormalTest, MarkersMaximiseRestoreAndMinimise) {
 }
 
 TEST_F(NormalTest, RestoringAnIconThatWasMaximisedMaximisesAgainThenRestoresToNormal) {
-    Window* w = Doc("W", 3, 2, 5, 14, ATTR_MINMAXBOX);
+    constexpr std::uint16_t kIconLoses = ATTR_SIZABLE | ATTR_VSCROLL | ATTR_HSCROLL;
+    Window* w = Doc("W", 3, 2, 5, 14, ATTR_MINMAXBOX | ATTR_SHADOW | kIconLoses);
     const Rect normal = w->rect;
     SendMessage(w, MAXIMIZE, 0, 0);
     SendMessage(w, MINIMIZE, 0, 0);
     EXPECT_EQ(w->sizeState, 1);
+    EXPECT_EQ(w->attributes & kIconLoses, 0);
     SendMessage(w, RESTORE, 0, 0);
     EXPECT_EQ(w->sizeState, 2);
     EXPECT_EQ(w->rect, ClientAreaRect(desk));
+    // Maximised again, it has its scroll bars and sizing back, still without a shadow.
+    EXPECT_EQ(w->attributes & (kIconLoses | ATTR_SHADOW), kIconLoses);
     SendMessage(w, RESTORE, 0, 0);
     EXPECT_EQ(w->sizeState, 0);
     EXPECT_EQ(w->rect, normal);

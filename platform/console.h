@@ -73,6 +73,10 @@ public:
     // False while a non-modifier key is held down (only knowable with key releases).
     virtual bool LastKeyReleased() = 0;
     virtual void FlushTypeAhead() = 0;
+    // Drops the keys that the held-down key just read has piled up behind itself. On the PC
+    // that is the whole type-ahead buffer; a terminal delivers several different keys in one
+    // burst (fast typing, a slow link), and those must not be lost with the repeats.
+    virtual void FlushKeyRepeats() { FlushTypeAhead(); }
 
     // --- Mouse: two buttons (bit 0 left, bit 1 right), a cell position, and the count of
     // left-button releases since the previous LeftReleases() call.

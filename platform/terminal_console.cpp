@@ -638,6 +638,11 @@ void TerminalConsole::FlushTypeAhead() {
     input_.FlushTypeAhead();
 }
 
+void TerminalConsole::FlushKeyRepeats() {
+    if (open_) Pump(0);
+    input_.FlushKeyRepeats();
+}
+
 // --- Mouse --------------------------------------------------------------------------------
 
 bool TerminalConsole::MousePresent() { return mouseEnabled_ || input_.MouseSeen(); }

@@ -88,6 +88,7 @@ public:
     std::uint8_t ShiftState() override;
     bool LastKeyReleased() override;
     void FlushTypeAhead() override;
+    void FlushKeyRepeats() override;
     bool MousePresent() override;
     int MouseButtons() override;
     void MousePosition(int& column, int& row) override;

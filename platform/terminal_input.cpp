@@ -134,7 +134,10 @@ KeyEvent TerminalInput::ReadKey() {
             realShift_ = e.key.shiftState;
             continue;
         }
-        if (!e.fromPaste && typedKeys_ > 0) --typedKeys_;
+        if (!e.fromPaste) {
+            if (typedKeys_ > 0) --typedKeys_;
+            lastRead_ = e.key;
+        }
         return e.key;
     }
     return {};
@@ -151,6 +154,18 @@ std::uint8_t TerminalInput::ShiftState() {
 void TerminalInput::FlushTypeAhead() {
     std::erase_if(queue_, [](const Entry& e) { return e.isKey && !e.fromPaste; });
     typedKeys_ = 0;
+}
+
+void TerminalInput::FlushKeyRepeats() {
+    if (!lastRead_) return;
+    while (!queue_.empty()) {
+        const Entry& e = queue_.front();
+        if (!e.isKey || e.fromPaste || e.key.code != lastRead_->code ||
+            e.key.shiftState != lastRead_->shiftState)
+            break;
+        queue_.pop_front();
+        if (typedKeys_ > 0) --typedKeys_;
+    }
 }
 
 // --- Mouse -----------------------------------------------------------------------------

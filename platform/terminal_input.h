@@ -56,6 +56,9 @@ public:
     std::uint8_t ShiftState();
     bool LastKeyReleased() const { return !decoder_.AnyKeyHeld(); }
     void FlushTypeAhead();  // drops typed keys; pasted text and modifier changes stay
+    // Drops the typed keys right behind the last key read that are that same key again
+    // (its auto-repeat); any other key ends the run and stays, as does everything after it.
+    void FlushKeyRepeats();
 
     bool MouseSeen() const { return mouseSeen_; }
     int MouseButtons();
@@ -102,6 +105,7 @@ private:
     std::optional<Clock::time_point> lastByte_;
     std::deque<Entry> queue_;
     std::size_t typedKeys_ = 0;
+    std::optional<KeyEvent> lastRead_;  // the last typed key that ReadKey() handed out
     std::uint8_t realShift_ = 0;
     std::vector<InputEvent> replies_;
 

@@ -119,6 +119,26 @@ TEST_F(InputModel, FlushDropsTypedKeysButNotPastedText) {
     EXPECT_FALSE(input.KeyWaiting());
 }
 
+TEST_F(InputModel, FlushingRepeatsDropsOnlyTheSameKeyRightBehindTheOneRead) {
+    // Keys that arrive in one burst: the repeats of Right, then other keys typed quickly.
+    Feed("\x1b[C\x1b[C\x1b[C\x1b[1;2CRab\x1b[C");
+    ASSERT_TRUE(input.KeyWaiting());
+    EXPECT_EQ(input.ReadKey().code, KEY_RIGHT);
+    input.FlushKeyRepeats();
+    std::string rest;
+    while (input.KeyWaiting()) {
+        KeyEvent k = input.ReadKey();
+        char buf[16];
+        std::snprintf(buf, sizeof buf, "%04X/%02X ", k.code, k.shiftState);
+        rest += buf;
+        input.FlushKeyRepeats();
+    }
+    // Shift+Right is another key combination and ends the run; the later Right stays too.
+    EXPECT_EQ(rest, "10CD/02 0052/00 0061/00 0062/00 10CD/00 ");
+    Feed("z");
+    EXPECT_TRUE(input.KeyWaiting()) << "the dropped keys left no count behind";
+}
+
 TEST_F(InputModel, TypeAheadIsBounded) {
     Feed(std::string(100, 'k'));
     int n = 0;
