@@ -205,6 +205,7 @@ void DosShell(Window* application) {
 int CreateApplication(Window* w, MessageParam p1, MessageParam p2) {
     S.startScreenLines = ScreenHeight();
     if (LoadSettings() == 0) settings.screenLines = static_cast<std::int16_t>(S.startScreenLines);
+    ShowEditorModesInMenu();
 
     const DisplayAdapter adapter = CurrentAdapter();
     if (adapter != DisplayAdapter::VGA && !S.displayTemplateAdjusted) {
@@ -344,6 +345,13 @@ int ApplicationCommand(Window* w, MessageParam command, MessageParam p2) {
 }
 
 }  // namespace
+
+void ShowEditorModesInMenu() {
+    if (settings.insertMode == 1) MenuCheckCommand(&MainMenu, ID_INSERT);
+    else MenuUncheckCommand(&MainMenu, ID_INSERT);
+    if (settings.wordWrap == 1) MenuCheckCommand(&MainMenu, ID_WRAP);
+    else MenuUncheckCommand(&MainMenu, ID_WRAP);
+}
 
 void ResetApplicationState() { applicationState = ApplicationState{}; }
 

@@ -62,3 +62,8 @@ void FitDisplayTemplate(DialogTemplate& display, DisplayAdapter adapter);
 // last followed, or its cells were cleared, the window is fitted to the screen and
 // everything on it drawn again.
 void FollowScreenSize(Window* application, bool cleared = false);
+
+// The Insert and Word wrap rows of the Options menu are what a save of the settings stores,
+// so they show the options in force from the start: a save before the first document (the
+// installer's handover, a Select, Save Options) keeps them instead of storing them as off.
+void ShowEditorModesInMenu();

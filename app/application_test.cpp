@@ -133,6 +133,25 @@ TEST_F(FrameTest, DisplayOptionsChangeTheFrameAndAreSavedOnlyBySaveOptions) {
     EXPECT_EQ(console.Height(), 25);  // the rows found at the start
 }
 
+TEST_F(FrameTest, SavingOptionsBeforeAnyDocumentKeepsTheEditorModes) {
+    // Insert and word wrap start on; a save that comes before the first document (Save
+    // Options here, a Select likewise) must store them as they are, not as off.
+    Then([this] {
+        EXPECT_NE(MenuCommandChecked(&MainMenu, ID_INSERT), 0);
+        EXPECT_NE(MenuCommandChecked(&MainMenu, ID_WRAP), 0);
+        console.Key(KEY_ALT_O, SHIFT_ALT);
+        console.Type("s");
+    });
+    Then([this] {
+        const std::string cfg = HomeFile("Kolvaran.cfg");
+        ASSERT_EQ(cfg.size(), SETTINGS_SIZE);
+        EXPECT_EQ(Int16At(cfg, 13), 1);  // insertMode
+        EXPECT_EQ(Int16At(cfg, 17), 1);  // wordWrap
+    });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+}
+
 TEST_F(FrameTest, CancellingTheDisplayDialogChangesNothing) {
     Alt(KEY_ALT_O);
     Key('d');

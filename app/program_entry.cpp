@@ -88,6 +88,7 @@ int RunKolvaran(const char* programPath, ConsoleEvents events) {
     try {
         settings.bootDrive = 'c';
         SetFieldText(settings.homeDirectory, "\\kolvaran");
+        ShowEditorModesInMenu();
         TakeOverHandover();
         BuildCataloguePath();
         CreateCatalogueIfMissing();

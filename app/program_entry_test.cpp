@@ -127,7 +127,10 @@ TEST_F(EntryTest, TheHandoverNamesTheHomeDirectoryOfThisRun) {
     EXPECT_EQ(RunProgram(), 0);
     EXPECT_FALSE(std::filesystem::exists(c / "install.dat"));
     EXPECT_TRUE(std::filesystem::exists(d / "TOOLS" / "KV" / "desc.kv"));
-    EXPECT_TRUE(std::filesystem::exists(d / "TOOLS" / "KV" / "Kolvaran.cfg"));
+    const std::string cfg = platform::TestDrives::Read(d / "TOOLS" / "KV" / "Kolvaran.cfg");
+    ASSERT_EQ(cfg.size(), SETTINGS_SIZE);
+    EXPECT_EQ(cfg[13], 1);  // insertMode: the handover saves the editor modes as they start
+    EXPECT_EQ(cfg[17], 1);  // wordWrap
     EXPECT_EQ(platform::TestDrives::Read(d / "TOOLS" / "KV" / "kv.run"), "exit\r\n");
     EXPECT_FALSE(HomeFileExists("kv.run"));
 }
