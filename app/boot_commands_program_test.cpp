@@ -1,0 +1,68 @@
+// The boot-configuration commands of the whole program as a user meets them on the
+// console: the list dialogs, Select, the program run, and what lands on the boot drive.
+#include <string>
+
+#include "app/fixed_text.h"
+#include "app/home_fixture.h"
+#include "app/kolvaran_fixture.h"
+#include "app/program_file.h"
+#include "app/settings.h"
+
+namespace {
+
+using platform::TestDrives;
+
+class BootCommandsTest : public KolvaranFixture {
+protected:
+    // A settings file naming the entries in force.
+    void InForce(const char* autoexec, const char* config) {
+        Settings stored;
+        stored.bootDrive = 'c';
+        SetFieldText(stored.homeDirectory, "\\kolvaran");
+        SetFieldText(stored.currentAutoexec, autoexec);
+        SetFieldText(stored.currentConfig, config);
+        const SettingsBytes bytes = EncodeSettings(stored);
+        TestDrives::Write(home / "Kolvaran.cfg", std::string(bytes.begin(), bytes.end()));
+    }
+    void Program(const char* fileName, const char* path) {
+        ProgramData data;
+        SetFieldText(data.programPath, path);
+        const ProgramBytes bytes = EncodeProgramData(data);
+        TestDrives::Write(home / fileName, std::string(bytes.begin(), bytes.end()));
+    }
+    std::string Settled() const {
+        Settings stored;
+        const std::string bytes = HomeFile("Kolvaran.cfg");
+        DecodeSettings(stored::AsBytes(bytes), stored);
+        return FieldText(stored.currentAutoexec) + "|" + FieldText(stored.currentConfig);
+    }
+};
+
+// A program whose configuration cannot be written whole leaves the boot files and the
+// entries in force as they were, and kv keeps running.
+TEST_F(BootCommandsTest, ARunThatCannotWriteItsWholeConfigurationChangesNoBootFile) {
+    InForce("auto001.kv", "cfg001.kv");
+    Program("prog000.kv", "C:\\GAMES\\DOOM.EXE");
+    TestDrives::Write(home / "auto000.kv", "echo doom\r\n");  // its CONFIG.SYS entry file is gone
+    TestDrives::Write(home / "desc.kv",
+                      RecordBytesByHand("Doom", "auto000.kv", "cfg000.kv", "prog000.kv", 0, ENTRY_PROGRAM));
+    TestDrives::Write(c / "AUTOEXEC.BAT", "old autoexec\r\n");
+    TestDrives::Write(c / "CONFIG.SYS", "old config\r\n");
+    console.ClearScript();
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Doom"));
+        console.Key(KEY_ENTER);
+    });
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Cannot open config.sys entry file"));
+        console.Key(KEY_ENTER);
+    });
+    Then([this] { EXPECT_NE(App(), nullptr); });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(TestDrives::Read(c / "AUTOEXEC.BAT"), "old autoexec\r\n");
+    EXPECT_EQ(TestDrives::Read(c / "CONFIG.SYS"), "old config\r\n");
+    EXPECT_EQ(Settled(), "auto001.kv|cfg001.kv");
+}
+
+}  // namespace
