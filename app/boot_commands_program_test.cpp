@@ -65,4 +65,29 @@ TEST_F(BootCommandsTest, ARunThatCannotWriteItsWholeConfigurationChangesNoBootFi
     EXPECT_EQ(Settled(), "auto001.kv|cfg001.kv");
 }
 
+// Clicking the bare face of a list dialog leaves the keyboard with the list: Down and
+// Enter still choose a line.
+TEST_F(BootCommandsTest, AClickBesideTheListKeepsTheKeyboardOnIt) {
+    TestDrives::Write(home / "auto000.kv", "rem first\r\n");
+    TestDrives::Write(home / "auto001.kv", "rem second\r\n");
+    TestDrives::Write(home / "desc.kv", RecordBytesByHand("First", "auto000.kv", "", "", 0, ENTRY_AUTOEXEC) +
+                                            RecordBytesByHand("Second", "auto001.kv", "", "", 111, ENTRY_AUTOEXEC));
+    Alt(KEY_ALT_O);
+    Key('a');
+    Key('d');
+    Then([this] {
+        const int row = RowOf("Delete An Autoexec.bat Entry");
+        ASSERT_GE(row, 0);
+        EXPECT_TRUE(ScreenHas("Second"));
+        // Between the list's frame and the buttons, below the title bar.
+        console.Click(60, row + 2);
+    });
+    Keys({{KEY_DN, 0}, {KEY_ENTER, 0}});
+    Then([this] { EXPECT_FALSE(ScreenHas("Delete An Autoexec.bat Entry")); });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_TRUE(HomeFileExists("auto000.kv"));
+    EXPECT_FALSE(HomeFileExists("auto001.kv"));
+}
+
 }  // namespace
