@@ -90,4 +90,41 @@ TEST_F(BootCommandsTest, AClickBesideTheListKeepsTheKeyboardOnIt) {
     EXPECT_FALSE(HomeFileExists("auto001.kv"));
 }
 
+// A delete that cannot free the entry's slot leaves the entry whole, its file included.
+TEST_F(BootCommandsTest, ADeleteThatCannotWriteTheCatalogueKeepsTheEntryFile) {
+    Program("prog000.kv", "C:\\GAMES\\DOOM.EXE");
+    TestDrives::Write(home / "cfg000.kv", "FILES=40\r\n");
+    TestDrives::Write(home / "desc.kv", RecordBytesByHand("Himem", "", "cfg000.kv", "", 0, ENTRY_CONFIG) +
+                                            RecordBytesByHand("Doom", "", "", "prog000.kv", 111, ENTRY_PROGRAM));
+    const std::string before = HomeFile("desc.kv");
+    std::filesystem::permissions(home / "desc.kv", std::filesystem::perms::owner_read);
+    struct Case {
+        KeyCode cascade;
+        char row;
+        const char* file;
+    };
+    for (const Case& k : {Case{'c', 'd', "cfg000.kv"}, Case{'p', 'd', "prog000.kv"}}) {
+        Alt(KEY_ALT_O);
+        if (k.cascade == 'c') {
+            Keys({{'a', 0}, {KEY_ESC, 0}});  // "Show Configuration" takes the letter c
+            Alt(KEY_ALT_O);
+            Keys({{KEY_DN, 0}, {KEY_ENTER, 0}});
+        } else {
+            Key(k.cascade);
+        }
+        Key(static_cast<KeyCode>(k.row));
+        Key(KEY_ENTER);
+        Then([this] {
+            EXPECT_TRUE(ScreenHas("Cannot open description file"));
+            console.Key(KEY_ENTER);
+        });
+    }
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+    std::filesystem::permissions(home / "desc.kv", std::filesystem::perms::owner_all);
+    EXPECT_EQ(HomeFile("desc.kv"), before);
+    EXPECT_TRUE(HomeFileExists("cfg000.kv"));
+    EXPECT_TRUE(HomeFileExists("prog000.kv"));
+}
+
 }  // namespace

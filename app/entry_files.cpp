@@ -160,9 +160,13 @@ bool AddBootEntry(std::int16_t kind, std::string description) {
 bool DeleteBootEntry(std::int16_t kind, CatalogueRecord& record) {
     const KindConstants* k = Constants(kind);
     if (k == nullptr) return false;
-    if (auto path = HomeEntryPath(FieldText(record.*(k->ownFile)))) platform::DeleteFile(*path);
+    // The slot is freed first: an entry whose record cannot be written keeps its file.
     record.type = ENTRY_FREE;
-    if (!WriteRecord(record)) return false;
+    if (!WriteRecord(record)) {
+        record.type = kind;
+        return false;
+    }
+    if (auto path = HomeEntryPath(FieldText(record.*(k->ownFile)))) platform::DeleteFile(*path);
     ClearLinks(kind, record);
     return true;
 }

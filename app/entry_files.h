@@ -42,5 +42,6 @@ bool WriteProgramConfiguration(const CatalogueRecord& record);
 // record is written. Nothing is left half-done: when the entry file cannot be written the
 // catalogue is not touched ("Cannot create entry file").
 bool AddBootEntry(std::int16_t kind, std::string description);
-// Deleting a chosen entry: its file is removed, its slot freed, and the links to it cleared.
+// Deleting a chosen entry: its slot is freed, then its file removed and the links to it
+// cleared; when the slot cannot be written the entry stays whole.
 bool DeleteBootEntry(std::int16_t kind, CatalogueRecord& record);
