@@ -1,5 +1,7 @@
 #include "app/entry_files.h"
 
+#include <vector>
+
 #include "app/error_report.h"
 #include "app/fixed_text.h"
 #include "app/settings.h"
@@ -83,10 +85,41 @@ bool CopyEntryToBootFile(std::int16_t kind, const FileNameField& entryName) {
 }
 
 bool WriteProgramConfiguration(const CatalogueRecord& record) {
-    if (!FieldEmpty(record.autoexecFile) && !CopyEntryToBootFile(ENTRY_AUTOEXEC, record.autoexecFile))
+    struct Copy {
+        const KindConstants* k;
+        std::string text;
+    };
+    // Every linked entry is read before a boot file is touched, and a boot file that cannot
+    // be written puts back the one written before it: a failed run leaves no half of its
+    // configuration on the boot drive.
+    std::vector<Copy> copies;
+    for (const KindConstants& k : kinds) {
+        const FileNameField& name = record.*(k.ownFile);
+        if (FieldEmpty(name)) continue;
+        auto entryPath = HomeEntryPath(FieldText(name));
+        std::optional<std::string> text;
+        if (entryPath) text = ReadTextFile(*entryPath);
+        if (!text) {
+            ReportError(k.copyError);
+            return false;
+        }
+        copies.push_back({&k, std::move(*text)});
+    }
+    std::vector<std::optional<std::string>> before;
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        const std::string path = BootPath(copies[i].k->kind);
+        before.push_back(platform::ReadFile(path, platform::FileType::Binary));
+        if (WriteTextFile(copies[i].text, path)) continue;
+        for (std::size_t j = 0; j < i; ++j) {
+            const std::string earlier = BootPath(copies[j].k->kind);
+            if (before[j])
+                platform::ReplaceFile(earlier, *before[j], platform::FileType::Binary);
+            else
+                platform::DeleteFile(earlier);
+        }
+        ReportError(copies[i].k->copyError);
         return false;
-    if (!FieldEmpty(record.configFile) && !CopyEntryToBootFile(ENTRY_CONFIG, record.configFile))
-        return false;
+    }
     return true;
 }
 
@@ -127,9 +160,13 @@ bool AddBootEntry(std::int16_t kind, std::string description) {
 bool DeleteBootEntry(std::int16_t kind, CatalogueRecord& record) {
     const KindConstants* k = Constants(kind);
     if (k == nullptr) return false;
-    if (auto path = HomeEntryPath(FieldText(record.*(k->ownFile)))) platform::DeleteFile(*path);
+    // The slot is freed first: an entry whose record cannot be written keeps its file.
     record.type = ENTRY_FREE;
-    if (!WriteRecord(record)) return false;
+    if (!WriteRecord(record)) {
+        record.type = kind;
+        return false;
+    }
+    if (auto path = HomeEntryPath(FieldText(record.*(k->ownFile)))) platform::DeleteFile(*path);
     ClearLinks(kind, record);
     return true;
 }

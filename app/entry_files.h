@@ -31,8 +31,9 @@ void RecordCurrentNames(std::int16_t kind, const CatalogueRecord& record);
 // be written is reported ("Cannot open autoexec.bat entry file" or "Cannot open config.sys
 // entry file") and the boot file stays as it was.
 bool CopyEntryToBootFile(std::int16_t kind, const FileNameField& entryName);
-// Writes each non-empty link of the record over its boot file, AUTOEXEC.BAT first; stops
-// at the first failure (reported as above).
+// Writes each non-empty link of the record over its boot file, AUTOEXEC.BAT first. All or
+// nothing: when an entry cannot be read or a boot file cannot be written (reported as
+// above), every boot file keeps the bytes it had.
 bool WriteProgramConfiguration(const CatalogueRecord& record);
 
 // The part of adding an entry that follows the "Description" dialog: the work record of
@@ -41,5 +42,6 @@ bool WriteProgramConfiguration(const CatalogueRecord& record);
 // record is written. Nothing is left half-done: when the entry file cannot be written the
 // catalogue is not touched ("Cannot create entry file").
 bool AddBootEntry(std::int16_t kind, std::string description);
-// Deleting a chosen entry: its file is removed, its slot freed, and the links to it cleared.
+// Deleting a chosen entry: its slot is freed, then its file removed and the links to it
+// cleared; when the slot cannot be written the entry stays whole.
 bool DeleteBootEntry(std::int16_t kind, CatalogueRecord& record);

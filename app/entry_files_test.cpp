@@ -186,6 +186,15 @@ TEST_F(EntryFilesTest, AProgramConfigurationWritesOnlyItsLinkedEntries) {
     EXPECT_EQ(Errors(), std::vector<std::string>{"Cannot open autoexec.bat entry file"});
     ASSERT_TRUE(WriteProgramConfiguration(Links("auto002.kv", "cfg002.kv")));
     EXPECT_EQ(TestDrives::Read(c / "CONFIG.SYS"), "FILES=40\r\n");
+
+    // A CONFIG.SYS that cannot be written takes back the AUTOEXEC.BAT written before it.
+    TestDrives::Write(home / "auto003.kv", "OTHER\r\n");
+    ResetErrorReports();
+    fs::permissions(c / "CONFIG.SYS", fs::perms::owner_read);
+    EXPECT_FALSE(WriteProgramConfiguration(Links("auto003.kv", "cfg002.kv")));
+    fs::permissions(c / "CONFIG.SYS", fs::perms::owner_all);
+    EXPECT_EQ(TestDrives::Read(c / "AUTOEXEC.BAT"), "GAME\r\n");
+    EXPECT_EQ(Errors(), std::vector<std::string>{"Cannot open config.sys entry file"});
 }
 
 }  // namespace

@@ -98,9 +98,14 @@ bool SaveEditedProgram() {
 
 bool DeleteProgramEntry() {
     CatalogueRecord& record = catalogue.programRecord;
-    if (auto path = HomeEntryPath(FieldText(record.programFile))) platform::DeleteFile(*path);
+    // The slot is freed first: a program whose record cannot be written keeps its file.
     record.type = ENTRY_FREE;
-    return WriteRecord(record);
+    if (!WriteRecord(record)) {
+        record.type = ENTRY_PROGRAM;
+        return false;
+    }
+    if (auto path = HomeEntryPath(FieldText(record.programFile))) platform::DeleteFile(*path);
+    return true;
 }
 
 int RunChosenProgram() {

@@ -188,6 +188,17 @@ Window* ControlWithArrowAt(Window* dialog, int column, int row, bool comboToo) {
     return nullptr;
 }
 
+// Whether the window is one of the controls the dialog's template lists (a combo box's
+// drop-down list is not).
+bool IsTemplateControl(Window* dialog, const Window* window) {
+    for (const ControlDef& control : ControlsInUse(TemplateOf(dialog))) {
+        if (&control == window->controlDef) {
+            return true;
+        }
+    }
+    return false;
+}
+
 int DialogLeftButton(Window* dialog, MessageParam p1, MessageParam p2) {
     if (MoveOrSizeInProgress()) {
         return 0;
@@ -203,8 +214,9 @@ int DialogLeftButton(Window* dialog, MessageParam p1, MessageParam p2) {
         SendMessage(arrows, LEFT_BUTTON, p1, p2);
         return 1;
     }
-    // A click beside an open drop-down list closes it.
-    if (focusWindow != nullptr && focusWindow->windowClass == LISTBOX) {
+    // A click beside an open drop-down list closes it. A list box of the template itself
+    // keeps the focus, so that the keyboard still works on it.
+    if (focusWindow != nullptr && focusWindow->windowClass == LISTBOX && !IsTemplateControl(dialog, focusWindow)) {
         SendMessage(dialog, SETFOCUS, 1, 0);
     }
     return PassToBaseClass(DIALOG, dialog, LEFT_BUTTON, p1, p2);

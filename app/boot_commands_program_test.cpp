@@ -1,0 +1,130 @@
+// The boot-configuration commands of the whole program as a user meets them on the
+// console: the list dialogs, Select, the program run, and what lands on the boot drive.
+#include <string>
+
+#include "app/fixed_text.h"
+#include "app/home_fixture.h"
+#include "app/kolvaran_fixture.h"
+#include "app/program_file.h"
+#include "app/settings.h"
+
+namespace {
+
+using platform::TestDrives;
+
+class BootCommandsTest : public KolvaranFixture {
+protected:
+    // A settings file naming the entries in force.
+    void InForce(const char* autoexec, const char* config) {
+        Settings stored;
+        stored.bootDrive = 'c';
+        SetFieldText(stored.homeDirectory, "\\kolvaran");
+        SetFieldText(stored.currentAutoexec, autoexec);
+        SetFieldText(stored.currentConfig, config);
+        const SettingsBytes bytes = EncodeSettings(stored);
+        TestDrives::Write(home / "Kolvaran.cfg", std::string(bytes.begin(), bytes.end()));
+    }
+    void Program(const char* fileName, const char* path) {
+        ProgramData data;
+        SetFieldText(data.programPath, path);
+        const ProgramBytes bytes = EncodeProgramData(data);
+        TestDrives::Write(home / fileName, std::string(bytes.begin(), bytes.end()));
+    }
+    std::string Settled() const {
+        Settings stored;
+        const std::string bytes = HomeFile("Kolvaran.cfg");
+        DecodeSettings(stored::AsBytes(bytes), stored);
+        return FieldText(stored.currentAutoexec) + "|" + FieldText(stored.currentConfig);
+    }
+};
+
+// A program whose configuration cannot be written whole leaves the boot files and the
+// entries in force as they were, and kv keeps running.
+TEST_F(BootCommandsTest, ARunThatCannotWriteItsWholeConfigurationChangesNoBootFile) {
+    InForce("auto001.kv", "cfg001.kv");
+    Program("prog000.kv", "C:\\GAMES\\DOOM.EXE");
+    TestDrives::Write(home / "auto000.kv", "echo doom\r\n");  // its CONFIG.SYS entry file is gone
+    TestDrives::Write(home / "desc.kv",
+                      RecordBytesByHand("Doom", "auto000.kv", "cfg000.kv", "prog000.kv", 0, ENTRY_PROGRAM));
+    TestDrives::Write(c / "AUTOEXEC.BAT", "old autoexec\r\n");
+    TestDrives::Write(c / "CONFIG.SYS", "old config\r\n");
+    console.ClearScript();
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Doom"));
+        console.Key(KEY_ENTER);
+    });
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Cannot open config.sys entry file"));
+        console.Key(KEY_ENTER);
+    });
+    Then([this] { EXPECT_NE(App(), nullptr); });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(TestDrives::Read(c / "AUTOEXEC.BAT"), "old autoexec\r\n");
+    EXPECT_EQ(TestDrives::Read(c / "CONFIG.SYS"), "old config\r\n");
+    EXPECT_EQ(Settled(), "auto001.kv|cfg001.kv");
+}
+
+// Clicking the bare face of a list dialog leaves the keyboard with the list: Down and
+// Enter still choose a line.
+TEST_F(BootCommandsTest, AClickBesideTheListKeepsTheKeyboardOnIt) {
+    TestDrives::Write(home / "auto000.kv", "rem first\r\n");
+    TestDrives::Write(home / "auto001.kv", "rem second\r\n");
+    TestDrives::Write(home / "desc.kv", RecordBytesByHand("First", "auto000.kv", "", "", 0, ENTRY_AUTOEXEC) +
+                                            RecordBytesByHand("Second", "auto001.kv", "", "", 111, ENTRY_AUTOEXEC));
+    Alt(KEY_ALT_O);
+    Key('a');
+    Key('d');
+    Then([this] {
+        const int row = RowOf("Delete An Autoexec.bat Entry");
+        ASSERT_GE(row, 0);
+        EXPECT_TRUE(ScreenHas("Second"));
+        // Between the list's frame and the buttons, below the title bar.
+        console.Click(60, row + 2);
+    });
+    Keys({{KEY_DN, 0}, {KEY_ENTER, 0}});
+    Then([this] { EXPECT_FALSE(ScreenHas("Delete An Autoexec.bat Entry")); });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_TRUE(HomeFileExists("auto000.kv"));
+    EXPECT_FALSE(HomeFileExists("auto001.kv"));
+}
+
+// A delete that cannot free the entry's slot leaves the entry whole, its file included.
+TEST_F(BootCommandsTest, ADeleteThatCannotWriteTheCatalogueKeepsTheEntryFile) {
+    Program("prog000.kv", "C:\\GAMES\\DOOM.EXE");
+    TestDrives::Write(home / "cfg000.kv", "FILES=40\r\n");
+    TestDrives::Write(home / "desc.kv", RecordBytesByHand("Himem", "", "cfg000.kv", "", 0, ENTRY_CONFIG) +
+                                            RecordBytesByHand("Doom", "", "", "prog000.kv", 111, ENTRY_PROGRAM));
+    const std::string before = HomeFile("desc.kv");
+    std::filesystem::permissions(home / "desc.kv", std::filesystem::perms::owner_read);
+    struct Case {
+        KeyCode cascade;
+        char row;
+        const char* file;
+    };
+    for (const Case& k : {Case{'c', 'd', "cfg000.kv"}, Case{'p', 'd', "prog000.kv"}}) {
+        Alt(KEY_ALT_O);
+        if (k.cascade == 'c') {
+            Keys({{'a', 0}, {KEY_ESC, 0}});  // "Show Configuration" takes the letter c
+            Alt(KEY_ALT_O);
+            Keys({{KEY_DN, 0}, {KEY_ENTER, 0}});
+        } else {
+            Key(k.cascade);
+        }
+        Key(static_cast<KeyCode>(k.row));
+        Key(KEY_ENTER);
+        Then([this] {
+            EXPECT_TRUE(ScreenHas("Cannot open description file"));
+            console.Key(KEY_ENTER);
+        });
+    }
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+    std::filesystem::permissions(home / "desc.kv", std::filesystem::perms::owner_all);
+    EXPECT_EQ(HomeFile("desc.kv"), before);
+    EXPECT_TRUE(HomeFileExists("cfg000.kv"));
+    EXPECT_TRUE(HomeFileExists("prog000.kv"));
+}
+
+}  // namespace
