@@ -76,7 +76,9 @@ public:
     // arrived since the previous call.
     std::vector<InputEvent> TakeReplies();
 
-    static constexpr std::size_t kTypeAheadLimit = 64;  // typed keys waiting at most
+    // Typed keys waiting at most: room for text typed or sent faster than it is read (a
+    // terminal without bracketed paste sends a pasted text as typed keys), bounded still.
+    static constexpr std::size_t kTypeAheadLimit = 4096;
 
 private:
     struct Entry {

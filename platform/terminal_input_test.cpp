@@ -140,7 +140,7 @@ TEST_F(InputModel, FlushingRepeatsDropsOnlyTheSameKeyRightBehindTheOneRead) {
 }
 
 TEST_F(InputModel, TypeAheadIsBounded) {
-    Feed(std::string(100, 'k'));
+    Feed(std::string(TerminalInput::kTypeAheadLimit + 100, 'k'));
     int n = 0;
     while (input.KeyWaiting()) input.ReadKey(), ++n;
     EXPECT_EQ(n, static_cast<int>(TerminalInput::kTypeAheadLimit));
