@@ -78,8 +78,10 @@ char Cp437ToAscii(std::uint8_t ch) {
 }
 
 char Cp437ToDecGraphics(std::uint8_t ch) {
-    // B0h-DAh: shades, then the box-drawing characters by shape.
-    constexpr char kBox[] = "aaaxuuukkuxkjjjkmvwtqnttmlvwtqnvvwwmmllnnjl";
+    // B0h-DAh: shades, then the box-drawing characters by shape. The dark shade is the
+    // solid block, not the checkerboard: a scroll bar's thumb (dark) must stand out from its
+    // track (light); without the block it falls back to its ASCII stand-in.
+    constexpr char kBox[] = "aa0xuuukkuxkjjjkmvwtqnttmlvwtqnvvwwmmllnnjl";
     if (ch >= 0xB0 && ch <= 0xDA) return kBox[ch - 0xB0];
     switch (ch) {
         case 0xDB: return '0';

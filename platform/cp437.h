@@ -23,7 +23,7 @@ std::optional<std::uint8_t> UnicodeToCp437(char32_t c);
 char Cp437ToAscii(std::uint8_t ch);
 
 // The DEC special-graphics letter for a CP437 byte (single lines, with doubles drawn as
-// singles; 'a' for the shades), or 0 when there is none.
+// singles; 'a' for the light shades, '0' the block for the dark one), or 0 when there is none.
 char Cp437ToDecGraphics(std::uint8_t ch);
 
 // Appends the UTF-8 encoding of a character.

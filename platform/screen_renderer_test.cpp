@@ -132,6 +132,23 @@ TEST(ScreenRenderer, WithoutUtf8LinesAreDecGraphicsOrAscii) {
     EXPECT_NE(out.find("\x1b(B \x1b[44me"), std::string::npos) << "graphics set left before text: " << out;
 }
 
+// A scroll bar is arrows, a light-shade track and a dark-shade thumb: the thumb must not
+// look like the track, with or without the terminal's block character.
+TEST(ScreenRenderer, DecGraphicsScrollBarThumbStandsOutFromItsTrack) {
+    std::vector<CellWord> cells = Screen({"\x11\xb2\xb0\x10"}, 0x70);
+    RendererFeatures dec;
+    dec.charset = RendererFeatures::Charset::DecGraphics;
+    for (char c : std::string(",+a")) dec.graphicsMap[static_cast<std::size_t>(c)] = c;
+    ScreenRenderer withoutBlock(dec);
+    std::string out = Render(withoutBlock, cells, 4, 1);
+    EXPECT_NE(out.find("\x1b(0,\x1b(B#\x1b(0a+"), std::string::npos) << out;
+
+    dec.graphicsMap['0'] = '0';
+    ScreenRenderer withBlock(dec);
+    out = Render(withBlock, cells, 4, 1);
+    EXPECT_NE(out.find("\x1b(0,0a+"), std::string::npos) << out;
+}
+
 TEST(ScreenRenderer, ResizeStartsAgainWithAFullFrame) {
     ScreenRenderer r;
     Render(r, Screen({"ab"}, 0x07), 2, 1);
