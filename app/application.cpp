@@ -585,6 +585,16 @@ void FollowScreenSize(Window* application, bool cleared) {
     for (Window* w = windowSystem.zTail; w != nullptr; w = w->zPrev) {
         if (w == application || w->parentWindow != nullptr || !IsShownOnScreen(w)) continue;
         if (!w->savedScreen.empty()) w->savedScreen.clear();
+        // A box the smaller screen cuts off is brought back onto it (its top-left corner
+        // first when it is larger than the screen), so the window the keys go to is seen.
+        const int left = std::max(0, std::min<int>(w->rect.left, width - w->width));
+        const int top = std::max(0, std::min<int>(w->rect.top, height - w->height));
+        if (left != w->rect.left || top != w->rect.top) {
+            const std::int16_t previous = normalState.suppressShowHide;
+            normalState.suppressShowHide = 1;  // what lay beneath belongs to the old screen
+            SendMessage(w, MOVE, left, top);
+            normalState.suppressShowHide = previous;
+        }
         SendMessage(w, SHOW_WINDOW, 0, 0);
     }
 }

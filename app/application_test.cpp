@@ -541,4 +541,32 @@ TEST_F(FrameTest, ATerminalResizeResizesTheFrameWithIt) {
     EXPECT_EQ(RunProgram(), 0);
 }
 
+// A box open over the frame when the screen shrinks is brought back onto it, so that the
+// window the keys go to can be seen and its buttons reached with the mouse.
+TEST_F(FrameTest, ABoxOpenWhenTheScreenShrinksStaysOnTheScreen) {
+    Alt(KEY_ALT_H);
+    Key('a');
+    Then([this] {
+        ASSERT_TRUE(ScreenHas("About Kolvaran"));
+        console.ResizeScreen(50, 14);
+        console.Tick();
+    });
+    Then([this] {
+        Window* box = windowSystem.zHead;
+        while (box != nullptr && (box == App() || box->parentWindow != nullptr)) box = box->zNext;
+        ASSERT_NE(box, nullptr);
+        EXPECT_GE(box->rect.left, 0);
+        EXPECT_GE(box->rect.top, 0);
+        EXPECT_LE(box->rect.right, 49);
+        EXPECT_LE(box->rect.bottom, 13);
+        for (Window* control = FirstChild(box); control != nullptr; control = NextSibling(box, control))
+            EXPECT_EQ(RectIntersection(control->rect, box->rect), control->rect) << "a control left behind";
+        EXPECT_TRUE(ScreenHas("About Kolvaran"));
+        console.Key(KEY_ENTER);
+    });
+    Then([this] { EXPECT_FALSE(ScreenHas("About Kolvaran")); });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+}
+
 }  // namespace
