@@ -23,6 +23,14 @@ std::string StatusText(const Window* w) {
     return std::string(text, std::strcspn(text, "\n"));
 }
 
+// The bar lies under every box over the frame (on a small screen a box reaches the bottom
+// row): cells a box covers are left as they are.
+void WriteUnderOthers(Window* w, const char* text, int x) {
+    ++screenState.overlapCheck;
+    WriteColoredString(w, text, x, 0);
+    --screenState.overlapCheck;
+}
+
 void Paint(Window* w) {
     const int width = w->width;
     if (width <= 0) return;
@@ -37,7 +45,7 @@ void Paint(Window* w) {
     // Once the time has been drawn the row stops short of it, so the time stays.
     if (w->clockShown == 1) row.resize(static_cast<std::size_t>(std::max(width - CLOCK_WIDTH, 0)));
     UseNormalColors(w);
-    WriteColoredString(w, row.c_str(), 0, 0);
+    WriteUnderOthers(w, row.c_str(), 0);
 }
 
 void ClockTick(Window* w, const char* time) {
@@ -46,7 +54,7 @@ void ClockTick(Window* w, const char* time) {
     while (length < CLOCK_WIDTH && time[length] != '\0') ++length;
     const std::string shown(time, length);
     UseNormalColors(w);
-    WriteColoredString(w, shown.c_str(), w->width - CLOCK_WIDTH, 0);
+    WriteUnderOthers(w, shown.c_str(), w->width - CLOCK_WIDTH);
     w->clockShown = 1;
 }
 

@@ -78,6 +78,21 @@ TEST_F(StatusBarTest, TheClockShowsAfterATickAndTheTextStopsShortOfIt) {
     EXPECT_EQ(Bar(), Expected(23, "Read/write/print files. Go to DOS", " 1 05pm "));  // blink
 }
 
+// A box over the frame that reaches the bottom row (a small screen) keeps its cells when
+// the status text or the time changes beneath it; the row left of it still follows.
+TEST_F(StatusBarTest, TextAndTimeStayUnderABoxThatCoversTheRow) {
+    Window* box = CreateWindow(NORMAL, "Box", 50, 20, 5, 30, nullptr, nullptr, nullptr,
+                               ATTR_VISIBLE | ATTR_BORDER);
+    SendMessage(box, SHOW_WINDOW, 0, 0);
+    const std::string covered = console.Row(24, 50, 79);
+    SetStatusBarText(bar, std::string(60, 'x').c_str());
+    console.Tick(1);
+    session.Pump();
+    EXPECT_EQ(console.Row(24, 50, 79), covered);
+    EXPECT_EQ(console.Row(24, 10, 49), std::string(40, 'x'));
+    SendMessage(box, CLOSE_WINDOW, 0, 0);
+}
+
 TEST_F(StatusBarTest, CtrlF4IsSwallowedAndOtherKeysGoOn) {
     SendMessage(bar, KEYBOARD, KEY_CTRL_F4, 0);
     SendMessage(bar, KEYBOARD, KEY_F5, 0);
