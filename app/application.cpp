@@ -580,10 +580,14 @@ void FollowScreenSize(Window* application, bool cleared) {
     if (r.bottom >= oldHeight - 1 || bottom > height - 1) bottom = height - 1;
     // The screen was cleared: SIZE draws the frame anew even when its corner stays.
     SendMessage(application, SIZE, right, bottom);
-    // Windows outside the frame (message boxes) are drawn again over it, bottom first, each
-    // saving what now lies beneath it.
-    for (Window* w = windowSystem.zTail; w != nullptr; w = w->zPrev) {
-        if (w == application || w->parentWindow != nullptr || !IsShownOnScreen(w)) continue;
+    // Windows outside the frame (message boxes, dialogs) are drawn again over it, bottom
+    // first, each saving what now lies beneath it. Sizing the frame raised its bars above
+    // them, so each goes back on top first: else the bars would be painted over them.
+    std::vector<Window*> above;
+    for (Window* w = windowSystem.zTail; w != nullptr; w = w->zPrev)
+        if (w != application && w->parentWindow == nullptr && IsShownOnScreen(w)) above.push_back(w);
+    for (Window* w : above) {
+        BringToTop(w, nullptr);
         if (!w->savedScreen.empty()) w->savedScreen.clear();
         // A box the smaller screen cuts off is brought back onto it (its top-left corner
         // first when it is larger than the screen), so the window the keys go to is seen.

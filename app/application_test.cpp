@@ -569,4 +569,27 @@ TEST_F(FrameTest, ABoxOpenWhenTheScreenShrinksStaysOnTheScreen) {
     EXPECT_EQ(RunProgram(), 0);
 }
 
+// Sizing the frame to a smaller screen must not leave its menu and status bars above an
+// open dialog: painted there (the time each second) they would cut into the dialog.
+TEST_F(FrameTest, ADialogOverTheBottomRowKeepsItWhenTheScreenShrinks) {
+    Alt(KEY_ALT_F);
+    Key('o');
+    Then([this] {
+        ASSERT_TRUE(ScreenHas("Open File"));
+        console.ResizeScreen(40, 12);
+        console.Tick();
+    });
+    Then([this] {
+        EXPECT_EQ(console.Row(11, 0, 3), "\xb3  \xb3");  // the dialog's frame and its list's
+        EXPECT_EQ(console.Row(0, 0, 2), "\xda \xf0");
+        const std::string bottom = console.Row(11);
+        console.Tick(20);
+        EXPECT_EQ(console.Row(11), bottom);
+        console.Key(KEY_ESC);
+    });
+    Then([this] { EXPECT_FALSE(ScreenHas("Open File")); });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+}
+
 }  // namespace
