@@ -542,3 +542,37 @@ TEST_F(FrameTest, ATerminalResizeResizesTheFrameWithIt) {
 }
 
 }  // namespace
+
+namespace {
+// ------------------------------------------------------------------ help over the status bar
+
+// A help window for a document sits on the last rows, over the status bar; the clock, which
+// keeps ticking there, must leave the help window's bottom frame alone.
+TEST_F(FrameTest, TheClockLeavesAHelpWindowOnTheLastRowAlone) {
+    Alt(KEY_ALT_F);
+    Key('n');
+    Key(KEY_F1);
+    std::string frame;
+    Then([&] {
+        ASSERT_TRUE(ScreenHas("The Editor"));
+        frame = console.Row(24, 15, 79);
+        ASSERT_EQ(frame.front(), '\xC0');  // the help window's bottom left corner
+        console.Tick(40);
+    });
+    Then([&] {
+        EXPECT_EQ(console.Row(24, 15, 79), frame);
+        console.Key(KEY_TAB);
+    });
+    Then([&] {
+        EXPECT_EQ(console.Row(24, 15, 79), frame);
+        console.Key(KEY_ESC);
+    });
+    Then([&] {
+        EXPECT_FALSE(ScreenHas("The Editor"));
+        console.Tick(40);
+    });
+    Then([&] { EXPECT_TRUE(console.Row(24, 72, 79).find("m ") != std::string::npos); });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+}
+}  // namespace

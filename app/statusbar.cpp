@@ -46,7 +46,11 @@ void ClockTick(Window* w, const char* time) {
     while (length < CLOCK_WIDTH && time[length] != '\0') ++length;
     const std::string shown(time, length);
     UseNormalColors(w);
+    // The bar has no clipping of its own; windows placed over the last row (a help window
+    // under a document) must keep their cells while the time ticks beneath them.
+    ++screenState.overlapCheck;
     WriteColoredString(w, shown.c_str(), w->width - CLOCK_WIDTH, 0);
+    --screenState.overlapCheck;
     w->clockShown = 1;
 }
 
