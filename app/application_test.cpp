@@ -575,4 +575,29 @@ TEST_F(FrameTest, TheClockLeavesAHelpWindowOnTheLastRowAlone) {
     Leave();
     EXPECT_EQ(RunProgram(), 0);
 }
+
+// The help window of a dialog control ends short of the clock: the part of the time beside it
+// still shows.
+TEST_F(FrameTest, TheClockShowsBesideAHelpWindowThatCoversPartOfIt) {
+    Alt(KEY_ALT_F);
+    Key('r');  // Printer Setup
+    Key(KEY_TAB);
+    Key(KEY_TAB);
+    Key(KEY_F1);  // on the right margin
+    std::string frame;
+    Then([&] {
+        ASSERT_TRUE(ScreenHas("Right Margin"));
+        ASSERT_EQ(console.Char(72, 24), 0xD9);  // the help window's bottom right corner
+        frame = console.Row(24, 7, 72);
+        console.Tick(40);
+    });
+    Then([&] {
+        EXPECT_EQ(console.Row(24, 7, 72), frame);
+        EXPECT_EQ(console.Char(77, 24), 'm');  // "am" or "pm" beside the window
+        console.Key(KEY_ESC);
+    });
+    Key(KEY_ESC);
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+}
 }  // namespace
