@@ -601,3 +601,31 @@ TEST_F(FrameTest, TheClockShowsBesideAHelpWindowThatCoversPartOfIt) {
     EXPECT_EQ(RunProgram(), 0);
 }
 }  // namespace
+
+namespace {
+// A definition asked for in a help window shows over that window, which stays open under it.
+TEST_F(FrameTest, APopUpDefinitionShowsOverTheHelpWindow) {
+    Alt(KEY_ALT_H);
+    Key('i');        // Help index
+    Key(KEY_TAB);    // its first link, Kolvaran
+    Key(KEY_ENTER);
+    Key(KEY_TAB);    // the definition of "entries"
+    Key(KEY_ENTER);
+    Then([&] {
+        // Drawn, and sent to the terminal while it waits for the key that takes it away.
+        bool presented = false;
+        for (int row = 0; row < console.Height(); ++row)
+            presented |= console.PresentedRow(row).find("An entry is one variant") != std::string::npos;
+        EXPECT_TRUE(presented);
+        EXPECT_TRUE(ScreenHas("An entry is one variant of a boot file"));
+        console.Key(KEY_ESC);  // takes the definition away
+    });
+    Then([&] {
+        EXPECT_FALSE(ScreenHas("An entry is one variant of a boot file"));
+        EXPECT_TRUE(ScreenHas("Kolvaran keeps several variants"));
+        console.Key(KEY_ESC);
+    });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+}
+}  // namespace
