@@ -491,13 +491,18 @@ TEST_F(FrameTest, TheDosShellRunsTheInterpreterAndGivesTheFrameBack) {
     EXPECT_TRUE(ScreenHas("To return to Kolvaran, execute the DOS exit command."));
 }
 
-TEST_F(FrameTest, AnInterpreterThatCannotStartLeavesTheFrameAsItWas) {
+TEST_F(FrameTest, AnInterpreterThatCannotStartIsReportedAndTheFrameStays) {
     EnvironmentVariable comspec("COMSPEC", (drives.Root() / "no-such-shell").string());
     Alt(KEY_ALT_F);
     Key('d');
     Then([this] {
-        EXPECT_EQ(console.Char(40, 12), kTexture);
+        EXPECT_TRUE(ScreenHas("Cannot start the command interpreter"));
         EXPECT_EQ(console.Row(1, 1, 8), "   File ");
+        console.Key(KEY_ENTER);
+    });
+    Then([this] {
+        EXPECT_FALSE(ScreenHas("Cannot start the command interpreter"));
+        EXPECT_EQ(console.Char(40, 12), kTexture);
     });
     Leave();
     EXPECT_EQ(RunProgram(), 0);
