@@ -192,12 +192,14 @@ void DosShell(Window* application) {
     SendMessage(nullptr, HIDE_MOUSE, 0, 0);
     PrintAtCursor(DosShellGreeting());
     S.dosShellStarting = true;
-    platform::RunCommandInterpreter();  // a shell that cannot start returns at once
+    const int status = platform::RunCommandInterpreter();
     S.dosShellStarting = false;
     if (ScreenHeight() != settings.screenLines) SetScreenLines(settings.screenLines);
     SwapCursor();
     SendMessage(application, SHOW_WINDOW, 0, 0);
     SendMessage(nullptr, SHOW_MOUSE, 0, 0);
+    // A shell that cannot start returns at once; without a word the screen only flickers.
+    if (status < 0) ErrorMessage("Cannot start the command interpreter");
 }
 
 // ---- Messages

@@ -491,13 +491,18 @@ TEST_F(FrameTest, TheDosShellRunsTheInterpreterAndGivesTheFrameBack) {
     EXPECT_TRUE(ScreenHas("To return to Kolvaran, execute the DOS exit command."));
 }
 
-TEST_F(FrameTest, AnInterpreterThatCannotStartLeavesTheFrameAsItWas) {
+TEST_F(FrameTest, AnInterpreterThatCannotStartIsReportedAndTheFrameStays) {
     EnvironmentVariable comspec("COMSPEC", (drives.Root() / "no-such-shell").string());
     Alt(KEY_ALT_F);
     Key('d');
     Then([this] {
-        EXPECT_EQ(console.Char(40, 12), kTexture);
+        EXPECT_TRUE(ScreenHas("Cannot start the command interpreter"));
         EXPECT_EQ(console.Row(1, 1, 8), "   File ");
+        console.Key(KEY_ENTER);
+    });
+    Then([this] {
+        EXPECT_FALSE(ScreenHas("Cannot start the command interpreter"));
+        EXPECT_EQ(console.Char(40, 12), kTexture);
     });
     Leave();
     EXPECT_EQ(RunProgram(), 0);
@@ -592,4 +597,91 @@ TEST_F(FrameTest, ADialogOverTheBottomRowKeepsItWhenTheScreenShrinks) {
     EXPECT_EQ(RunProgram(), 0);
 }
 
+}  // namespace
+
+namespace {
+// ------------------------------------------------------------------ help over the status bar
+
+// A help window for a document sits on the last rows, over the status bar; the clock, which
+// keeps ticking there, must leave the help window's bottom frame alone.
+TEST_F(FrameTest, TheClockLeavesAHelpWindowOnTheLastRowAlone) {
+    Alt(KEY_ALT_F);
+    Key('n');
+    Key(KEY_F1);
+    std::string frame;
+    Then([&] {
+        ASSERT_TRUE(ScreenHas("The Editor"));
+        frame = console.Row(24, 15, 79);
+        ASSERT_EQ(frame.front(), '\xC0');  // the help window's bottom left corner
+        console.Tick(40);
+    });
+    Then([&] {
+        EXPECT_EQ(console.Row(24, 15, 79), frame);
+        console.Key(KEY_TAB);
+    });
+    Then([&] {
+        EXPECT_EQ(console.Row(24, 15, 79), frame);
+        console.Key(KEY_ESC);
+    });
+    Then([&] {
+        EXPECT_FALSE(ScreenHas("The Editor"));
+        console.Tick(40);
+    });
+    Then([&] { EXPECT_TRUE(console.Row(24, 72, 79).find("m ") != std::string::npos); });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+}
+
+// The help window of a dialog control ends short of the clock: the part of the time beside it
+// still shows.
+TEST_F(FrameTest, TheClockShowsBesideAHelpWindowThatCoversPartOfIt) {
+    Alt(KEY_ALT_F);
+    Key('r');  // Printer Setup
+    Key(KEY_TAB);
+    Key(KEY_TAB);
+    Key(KEY_F1);  // on the right margin
+    std::string frame;
+    Then([&] {
+        ASSERT_TRUE(ScreenHas("Right Margin"));
+        ASSERT_EQ(console.Char(72, 24), 0xD9);  // the help window's bottom right corner
+        frame = console.Row(24, 7, 72);
+        console.Tick(40);
+    });
+    Then([&] {
+        EXPECT_EQ(console.Row(24, 7, 72), frame);
+        EXPECT_EQ(console.Char(77, 24), 'm');  // "am" or "pm" beside the window
+        console.Key(KEY_ESC);
+    });
+    Key(KEY_ESC);
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+}
+}  // namespace
+
+namespace {
+// A definition asked for in a help window shows over that window, which stays open under it.
+TEST_F(FrameTest, APopUpDefinitionShowsOverTheHelpWindow) {
+    Alt(KEY_ALT_H);
+    Key('i');        // Help index
+    Key(KEY_TAB);    // its first link, Kolvaran
+    Key(KEY_ENTER);
+    Key(KEY_TAB);    // the definition of "entries"
+    Key(KEY_ENTER);
+    Then([&] {
+        // Drawn, and sent to the terminal while it waits for the key that takes it away.
+        bool presented = false;
+        for (int row = 0; row < console.Height(); ++row)
+            presented |= console.PresentedRow(row).find("An entry is one variant") != std::string::npos;
+        EXPECT_TRUE(presented);
+        EXPECT_TRUE(ScreenHas("An entry is one variant of a boot file"));
+        console.Key(KEY_ESC);  // takes the definition away
+    });
+    Then([&] {
+        EXPECT_FALSE(ScreenHas("An entry is one variant of a boot file"));
+        EXPECT_TRUE(ScreenHas("Kolvaran keeps several variants"));
+        console.Key(KEY_ESC);
+    });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+}
 }  // namespace

@@ -352,6 +352,9 @@ void ShowHelpPopup(Window* window, const char* name) {
     }
     DiscardTypeAhead();
     SendMessage(popup, SHOW_WINDOW, 0, 0);
+    // The waits below run no pass of the message loop, so the definition must reach the
+    // terminal now or it is never seen.
+    platform::ActiveConsole().Present();
     if (!platform::ActiveConsole().LastKeyReleased() || GetMouseButtons() != 0) {
         SendMessage(nullptr, WAITKEYBOARD, 0, 0);
         SendMessage(nullptr, WAITMOUSE, 0, 0);

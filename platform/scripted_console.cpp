@@ -187,6 +187,21 @@ std::string ScriptedConsole::Row(int row, int left, int right) const {
     return text;
 }
 
+void ScriptedConsole::Present() {
+    ++presents_;
+    presented_.assign(Cells().begin(), Cells().end());
+    presentedWidth_ = Width();
+}
+
+std::string ScriptedConsole::PresentedRow(int row) const {
+    std::string text;
+    if (row < 0 || presentedWidth_ <= 0) return text;
+    const auto start = static_cast<std::size_t>(row) * static_cast<std::size_t>(presentedWidth_);
+    for (std::size_t i = start; i < start + static_cast<std::size_t>(presentedWidth_) && i < presented_.size(); ++i)
+        text += static_cast<char>(CellChar(presented_[i]));
+    return text;
+}
+
 std::string ScriptedConsole::RowUtf8(int row) const {
     std::string text;
     for (int column = 0; column < Width(); ++column) {

@@ -80,6 +80,8 @@ public:
     bool CursorVisible() const { return (CursorShape() & CURSOR_HIDDEN_BIT) == 0; }
     int Beeps() const { return beeps_; }
     int Presents() const { return presents_; }
+    // A row as the last Present() sent it to the device, empty before the first.
+    std::string PresentedRow(int row) const;
     int Waits() const { return waits_; }
     Ticks LastWaitTimeout() const { return lastWaitTimeout_; }
     int LineMode() const { return lineMode_; }
@@ -96,7 +98,7 @@ public:
     std::uint8_t TestShiftState() const { return shift_; }
 
     // --- Console.
-    void Present() override { ++presents_; }
+    void Present() override;
     void SetLineMode(int rows) override;
     bool KeyWaiting() override { return !typeAhead_.empty(); }
     KeyEvent ReadKey() override;
@@ -133,6 +135,8 @@ private:
     std::uint8_t shift_ = 0;
     bool keyHeld_ = false;
     bool mousePresent_ = true;
+    std::vector<CellWord> presented_;
+    int presentedWidth_ = 0;
     int mouseShown_ = 0;
     int buttons_ = 0;
     int mouseColumn_ = 0;
