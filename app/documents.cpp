@@ -232,6 +232,12 @@ int SaveDocument(Window* window, int saveAs) {
     if (rename) {
         std::string chosen;
         if (ChooseFileToSave(chosen) == 0) return 0;
+        // Another file of that name would be lost without a word; the document's own file
+        // is saved over as Save does.
+        const bool other = platform::FileExists(chosen) && !platform::IsDirectory(chosen) &&
+                           (target.empty() || !platform::SameFile(target, chosen));
+        ForgetDiskError();
+        if (other && !YesNoQuestion((chosen + "\nFile exists. Replace it?").c_str())) return 0;
         target = chosen;
     }
     Window* notice = OpenNoticeWindow("Saving the file");

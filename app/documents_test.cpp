@@ -146,6 +146,26 @@ TEST_F(DocumentTest, SaveAsWritesTheNewFileLeavesTheOldOneAndRenamesTheWindow) {
     EXPECT_EQ(File("DOCS/COPY.TXT"), "Re: Dear Sir,\r\nYours.\r\n");
 }
 
+TEST_F(DocumentTest, SaveAsOntoAnotherExistingFileAsksBeforeReplacingIt) {
+    Window* doc = OpenDocument(app, "C:\\DOCS\\NOTES.TXT");
+    ASSERT_NE(doc, nullptr);
+    Keys("x");
+    Command(ID_SAVEAS, {TypeName("C:\\DOCS\\LETTER.TXT"),
+                        Answer('n', "File exists. Replace it?")});
+    EXPECT_EQ(File("DOCS/LETTER.TXT"), "Dear Sir,\r\nYours.\r\n");
+    EXPECT_EQ(*DocumentPath(doc), "C:\\DOCS\\NOTES.TXT");
+    EXPECT_EQ(doc->textModified, 1);
+    Command(ID_SAVEAS, {TypeName("C:\\DOCS\\LETTER.TXT"), Answer('y')});
+    EXPECT_EQ(File("DOCS/LETTER.TXT"), "xnotes\r\n");
+    EXPECT_EQ(*DocumentPath(doc), "C:\\DOCS\\LETTER.TXT");
+    EXPECT_EQ(doc->textModified, 0);
+    // Its own file is saved over without a question.
+    Keys("y");
+    Command(ID_SAVEAS, {TypeName("C:\\DOCS\\LETTER.TXT")});
+    EXPECT_EQ(File("DOCS/LETTER.TXT"), "xynotes\r\n");
+    EXPECT_EQ(doc->textModified, 0);
+}
+
 TEST_F(DocumentTest, AFailedSaveIsReportedAndTheDocumentKeepsItsNameAndItsChanges) {
     Window* doc = OpenDocument(app, "C:\\DOCS\\LETTER.TXT");
     ASSERT_NE(doc, nullptr);
