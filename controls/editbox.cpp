@@ -522,7 +522,10 @@ void InsertCharacter(Window* w, int c) {
                 break;
             }
         }
-        if (IsMultiLineEditor(w) && w->wrapOn && space > 0) {
+        // The break needs a line more, and after a space one character more: where the
+        // text cannot take it, the line scrolls on instead of losing the space before the word.
+        const bool roomForBreak = w->lineCount < kMaxLines && (ch != ' ' || TextLength(w) < w->textLimit);
+        if (IsMultiLineEditor(w) && w->wrapOn && space > 0 && roomForBreak) {
             int k = 0;
             if (ch != ' ') {
                 k = w->cursorColumn - space - 1;

@@ -141,6 +141,34 @@ TEST_F(EditBoxTest, ASpaceTypedAtTheEdgeStartsTheNewLine) {
     EXPECT_EQ(Cursor(e), "1:0");
 }
 
+TEST_F(EditBoxTest, AWrapWithNoRoomForTheLineBreakScrollsSidewaysAndLosesNothing) {
+    const std::string first = "one two abcdefghijk\n";
+    struct Case {
+        const char* name;
+        std::string rest;  // after the first line
+        const char* typed;
+        std::string firstAfter;
+    };
+    const Case cases[] = {
+        // The space fills the text to its limit: no room for the break after it.
+        {"at the text limit", Repeat(std::string(99, 'a') + "\n", 649) + std::string(79, 'a') + "\n", " ",
+         "one two abcdefghijk \n"},
+        // The most lines a text holds: the space before the word must not be taken.
+        {"at the line limit", std::string(kMaxLines - 1, '\n'), "l", "one two abcdefghijkl\n"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Window* e = Editor((first + test.rest).c_str());
+        e->wrapOn = 1;
+        ClickAt(e, 0, 19);
+        console.Type(test.typed);
+        Pump();
+        EXPECT_TRUE(Text(e) == test.firstAfter + test.rest) << Text(e).substr(0, 24);
+        EXPECT_EQ(Cursor(e), "0:20");
+        SendMessage(e, CLOSE_WINDOW, 0, 0);
+    }
+}
+
 TEST_F(EditBoxTest, WithoutWrapTypingAtTheEdgeScrollsSideways) {
     Window* e = Editor("one two abcdefghijk\n");
     ClickAt(e, 0, 19);
