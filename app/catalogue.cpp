@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/command_hooks.h"
 #include "app/error_report.h"
 #include "app/fixed_text.h"
 #include "app/settings.h"
@@ -172,7 +173,11 @@ bool NextEntryFileName(FileNameField& field, std::string_view prefix) {
         std::snprintf(number, sizeof number, "%03u", n);
         std::string name = std::string(prefix) + number + ".kv";
         if (name.size() >= FILE_NAME_FIELD) break;
-        if (!platform::FileExists(HomePath(name))) {
+        // The name of a deleted entry still open in the editor stays taken: saving that
+        // window would otherwise write over the new entry's file.
+        const std::string path = HomePath(name);
+        if (!platform::FileExists(path) &&
+            !(commandHooks.fileOpenInEditor && commandHooks.fileOpenInEditor(path))) {
             SetFieldText(field, name);
             return true;
         }

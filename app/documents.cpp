@@ -331,6 +331,9 @@ void InstallDocuments(Window* application) {
     commandHooks.chooseFileToOpen = [](const std::string& pattern, std::string& chosen) {
         return ChooseFileToOpen(pattern.c_str(), chosen) == 1;
     };
+    commandHooks.fileOpenInEditor = [](const std::string& path) {
+        return FindDocument(documentParent, path) != nullptr;
+    };
     ApplyTabWidth(settings.tabWidth);
 }
 

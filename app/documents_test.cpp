@@ -10,6 +10,7 @@
 
 #include "app/boot_entries.h"
 #include "app/catalogue.h"
+#include "app/entry_files.h"
 #include "app/command_hooks.h"
 #include "app/document_fixture.h"
 #include "app/home_fixture.h"
@@ -378,6 +379,32 @@ TEST_F(DocumentTest, TheEntryAndProgramCommandsGetDocumentWindowsAndTheFileDialo
     });
     ASSERT_TRUE(commandHooks.chooseFileToOpen("C:\\GAMES\\*.exe", path));
     EXPECT_EQ(path, "C:\\GAMES\\RUN.EXE");
+    ResetCatalogueState();
+}
+
+TEST_F(DocumentTest, ANewEntryDoesNotTakeTheFileOfADeletedEntryStillOpenInTheEditor) {
+    ResetCatalogueState();
+    std::filesystem::create_directories(c / "kolvaran");
+    BuildCataloguePath();
+    Write("kolvaran/desc.kv", RecordBytesByHand("Base", "", "cfg000.kv", "", 0, ENTRY_CONFIG));
+    Write("kolvaran/cfg000.kv", "files=30\r\n");
+    Write("CONFIG.SYS", "buffers=9\r\n");
+    con.Then([&] { con.Key(KEY_ENTER); });
+    EditConfigEntry();
+    ASSERT_EQ(Documents().size(), 1u);
+    Window* old = Documents()[0];
+    Keys("x");
+    con.Then([&] { con.Key(KEY_ENTER); });
+    DeleteConfigEntry();
+    EXPECT_FALSE(std::filesystem::exists(c / "kolvaran/cfg000.kv"));
+    ASSERT_TRUE(AddBootEntry(ENTRY_CONFIG, "New"));
+    EXPECT_FALSE(std::filesystem::exists(c / "kolvaran/cfg000.kv"));
+    EXPECT_EQ(File("kolvaran/cfg001.kv"), "buffers=9\r\n");
+    // Saving the old window keeps to the old name.
+    SendMessage(old, SETFOCUS, 1, 0);
+    Command(ID_SAVE);
+    EXPECT_EQ(File("kolvaran/cfg000.kv"), "xfiles=30\r\n");
+    EXPECT_EQ(File("kolvaran/cfg001.kv"), "buffers=9\r\n");
     ResetCatalogueState();
 }
 
