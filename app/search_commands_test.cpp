@@ -7,6 +7,7 @@
 
 #include "app/dialog_templates.h"
 #include "app/search_commands.h"
+#include "controls/editbox.h"
 #include "controls/textbox.h"
 #include "core/command_ids.h"
 #include "menus_dialogs/dialog_test_support.h"
@@ -259,7 +260,8 @@ TEST_F(SearchTest, ReplaceAllFromTheEndFindsNothing) {
     EXPECT_EQ(Text(), "abc\n");
 }
 
-// A replace-all that would pass the largest text an editor holds stops where it would: the
+// A replace-all that would pass the largest text an editor holds (its limit, so that the
+// saved file opens again) stops where it would: the
 // replacements made stay, and the rest of the text is as it was.
 TEST_F(SearchTest, ReplaceAllStopsWhenTheTextWouldGrowTooLong) {
     std::string text;
@@ -267,7 +269,7 @@ TEST_F(SearchTest, ReplaceAllStopsWhenTheTextWouldGrowTooLong) {
     SetText(text);
     Do(ReplaceText, {ReplaceWith("a", "aaa", true)});
     // Each replacement adds two characters to the 31000.
-    int left = (kMaxTextLength - 31000) / 2;
+    int left = (kEditorTextLimit - 31000) / 2;
     std::string expected;
     for (char ch : text) {
         if (ch == 'a' && left > 0) {
@@ -277,7 +279,7 @@ TEST_F(SearchTest, ReplaceAllStopsWhenTheTextWouldGrowTooLong) {
             expected += ch;
         }
     }
-    ASSERT_EQ(expected.size(), static_cast<std::size_t>(kMaxTextLength));
+    ASSERT_EQ(expected.size(), static_cast<std::size_t>(kEditorTextLimit - 1));
     EXPECT_EQ(Text(), expected);
     EXPECT_EQ(editor->lineCount, 1000);
     EXPECT_FALSE(OnScreen("No match found"));

@@ -1,5 +1,6 @@
 #include "menus_dialogs/search.h"
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <string_view>
@@ -102,8 +103,11 @@ std::string Replaced(std::string_view text, const std::vector<int>& hits, std::s
     return result;
 }
 
-bool TextFits(const std::string& text) {
-    return text.size() <= static_cast<std::size_t>(kMaxTextLength) && TextFitsIndex(text);
+// Within the editor's own limit too: a longer text would be saved into a file that no
+// editor could open again.
+bool TextFits(const Window* editor, const std::string& text) {
+    const std::size_t limit = std::min<std::size_t>(kMaxTextLength, editor->textLimit);
+    return text.size() <= limit && TextFitsIndex(text);
 }
 
 // Replaces the first occurrences in `hits`, as many as the text can take: a text too long for
@@ -113,13 +117,13 @@ std::size_t ReplaceOccurrences(Window* editor, const std::vector<int>& hits, int
     const std::string_view text = EditorText(editor);
     std::size_t count = hits.size();
     std::string result = Replaced(text, hits, count, length, replacement);
-    if (!TextFits(result)) {
+    if (!TextFits(editor, result)) {
         // The largest number of replacements that still fits.
         std::size_t fits = 0;
         std::size_t tooMany = count;
         while (tooMany - fits > 1) {
             const std::size_t middle = fits + (tooMany - fits) / 2;
-            if (TextFits(Replaced(text, hits, middle, length, replacement))) {
+            if (TextFits(editor, Replaced(text, hits, middle, length, replacement))) {
                 fits = middle;
             } else {
                 tooMany = middle;
