@@ -541,6 +541,13 @@ std::optional<std::chrono::milliseconds> InputDecoder::TimeoutNeeded() const {
     switch (state_) {
         case State::Ground: return std::nullopt;
         case State::Escape: return options_.escapeWait;
+        case State::Csi:
+        case State::Ss3:
+            // A bare ESC [ or ESC O is as likely Alt+[ or Alt+Shift+O as the start of a
+            // sequence, which a terminal sends in one piece: it waits no longer than an ESC,
+            // so a key typed right after it is not read as the sequence's end.
+            if (sequence_.empty()) return options_.escapeWait;
+            return options_.sequenceWait;
         default: return options_.sequenceWait;
     }
 }

@@ -284,6 +284,15 @@ TEST(DecoderEscape, HalfASequenceWaitsLongerThanALoneEsc) {
     EXPECT_GT(*f.d.TimeoutNeeded(), DecoderOptions{}.escapeWait);
 }
 
+TEST(DecoderEscape, BareIntroducerWaitsNoLongerThanALoneEsc) {
+    for (const char* bytes : {"\x1bO", "\x1b[", "\x1b\x1bO"}) {
+        Fed f;
+        f << bytes;
+        ASSERT_TRUE(f.d.TimeoutNeeded()) << bytes + 1;
+        EXPECT_EQ(*f.d.TimeoutNeeded(), DecoderOptions{}.escapeWait) << bytes + 1;
+    }
+}
+
 TEST(DecoderCursorReport, CtrlF3IsAReportOnlyWhileOneIsAwaited) {
     Fed f;
     f.d.ExpectCursorReport();
