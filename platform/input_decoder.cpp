@@ -541,6 +541,13 @@ std::optional<std::chrono::milliseconds> InputDecoder::TimeoutNeeded() const {
     switch (state_) {
         case State::Ground: return std::nullopt;
         case State::Escape: return options_.escapeWait;
+        case State::Csi:
+        case State::Ss3:
+            // A bare ESC [ or ESC O is as likely Alt+[ or Alt+Shift+O as the start of a
+            // sequence, which a terminal sends in one piece: it waits no longer than an ESC,
+            // so a key typed right after it is not read as the sequence's end.
+            if (sequence_.empty()) return options_.escapeWait;
+            return options_.sequenceWait;
         default: return options_.sequenceWait;
     }
 }
@@ -579,14 +586,32 @@ void InputDecoder::Expire(std::vector<InputEvent>& out) {
             if (alt) EmitKey(out, KEY_ESC, legacyModifiers_);
             break;
         case State::Csi:
-            if (empty) EmitKey(out, KeyCodeForCharacter('[', SHIFT_ALT), SHIFT_ALT);
-            break;
         case State::Ss3:
-            if (empty) EmitKey(out, KEY_ALT_O, SHIFT_ALT | SHIFT_LEFT);
+            if (empty) EmitIntroducerKey(s, alt, out);
             break;
         default:
             break;  // half a sequence or character: dropped
     }
+}
+
+// ESC [ or ESC O that no sequence followed was Alt+[ or Alt+Shift+O; an ESC before it was
+// an Esc key of its own.
+void InputDecoder::EmitIntroducerKey(State s, bool escBefore, std::vector<InputEvent>& out) {
+    if (escBefore) EmitKey(out, KEY_ESC, legacyModifiers_);
+    if (s == State::Csi) EmitKey(out, KeyCodeForCharacter('[', SHIFT_ALT), SHIFT_ALT);
+    else EmitKey(out, KEY_ALT_O, SHIFT_ALT | SHIFT_LEFT);
+}
+
+// A byte that cannot go on with the sequence: the partial sequence is dropped, except a
+// bare introducer, which was a key (so Alt+Shift+O typed just before F1 is not lost), and
+// the byte is taken afresh.
+void InputDecoder::CutSequence(std::uint8_t b, std::vector<InputEvent>& out) {
+    bool alt = altPrefix_;
+    State s = state_;
+    bool empty = sequence_.empty();
+    ToGround();
+    if (empty) EmitIntroducerKey(s, alt, out);
+    Byte(b, out);
 }
 
 void InputDecoder::ForgetHeldKeys(std::vector<InputEvent>& out) {
@@ -645,9 +670,7 @@ void InputDecoder::Byte(std::uint8_t b, std::vector<InputEvent>& out) {
                 else sequenceOverflow_ = true;
                 return;
             }
-            // Not part of a CSI: the partial sequence is dropped and the byte taken afresh.
-            ToGround();
-            Byte(b, out);
+            CutSequence(b, out);  // not part of a CSI
             return;
         case State::Ss3:
             if ((b >= '0' && b <= '9') || b == ';') {
@@ -659,8 +682,7 @@ void InputDecoder::Byte(std::uint8_t b, std::vector<InputEvent>& out) {
                 FinishSs3(b, out);
                 return;
             }
-            ToGround();
-            Byte(b, out);
+            CutSequence(b, out);
             return;
         case State::X10Mouse:
             x10_[x10Count_++] = b;

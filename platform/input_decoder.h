@@ -124,6 +124,8 @@ private:
     void StartSequence(State state);
     void FinishCsi(std::uint8_t final, std::vector<InputEvent>& out);
     void FinishSs3(std::uint8_t final, std::vector<InputEvent>& out);
+    void EmitIntroducerKey(State s, bool escBefore, std::vector<InputEvent>& out);
+    void CutSequence(std::uint8_t b, std::vector<InputEvent>& out);
     void FinishX10(std::vector<InputEvent>& out);
     void Character(char32_t c, std::vector<InputEvent>& out);
     void PasteCharacter(char32_t c, std::vector<InputEvent>& out);

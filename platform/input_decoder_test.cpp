@@ -163,6 +163,13 @@ const Case kCases[] = {
     {"overlong sequence", LEGACY, "\x1b[" + std::string(400, '1') + "Aq", "K0071/00"},
     {"urxvt mouse", LEGACY, "\x1b[32;3;4Mq", "K0071/00"},
     {"control byte inside a sequence", LEGACY, "\x1b[1;\rq", "K000D/00 K0071/00"},
+    // ESC prefixes meeting the next key at once.
+    {"alt+f, then f1", LEGACY, "\x1b" "f\x1bOP", "K10A1/08 K10BB/00"},
+    {"esc, then alt+o", LEGACY, "\x1b\x1bo", "K001B/00 K1098/08"},
+    {"alt+shift+o, then f1", LEGACY, "\x1bO\x1bOP", "K1098/0A K10BB/00"},
+    {"esc, alt+shift+o, then f1", LEGACY, "\x1b\x1bO\x1bOP", "K001B/00 K1098/0A K10BB/00"},
+    {"alt+[, then up", LEGACY, "\x1b[\x1b[A", "K109A/08 K10C8/00"},
+    {"alt+shift+o, then enter", LEGACY, "\x1bO\r", "K1098/0A K000D/00"},
 };
 
 class DecoderTable : public ::testing::TestWithParam<Case> {};
@@ -252,6 +259,8 @@ TEST(DecoderEscape, WhatExpiresIsDecidedByWhatCame) {
         {"\x1b\x1b", "K001B/00 K001B/00"},  // Esc pressed twice
         {"\x1b[", "K109A/08"},              // Alt+[
         {"\x1bO", "K1098/0A"},              // Alt+Shift+O
+        {"\x1b\x1bO", "K001B/00 K1098/0A"},  // Esc, then Alt+Shift+O
+        {"\x1b\x1b[", "K001B/00 K109A/08"},  // Esc, then Alt+[
         {"\x1b[1;5", ""},                   // half a sequence is never typed
         {"\x1b[<0;3", ""},
         {"\xe2\x94", ""},
@@ -273,6 +282,15 @@ TEST(DecoderEscape, HalfASequenceWaitsLongerThanALoneEsc) {
     f << "\x1b[1";
     ASSERT_TRUE(f.d.TimeoutNeeded());
     EXPECT_GT(*f.d.TimeoutNeeded(), DecoderOptions{}.escapeWait);
+}
+
+TEST(DecoderEscape, BareIntroducerWaitsNoLongerThanALoneEsc) {
+    for (const char* bytes : {"\x1bO", "\x1b[", "\x1b\x1bO"}) {
+        Fed f;
+        f << bytes;
+        ASSERT_TRUE(f.d.TimeoutNeeded()) << bytes + 1;
+        EXPECT_EQ(*f.d.TimeoutNeeded(), DecoderOptions{}.escapeWait) << bytes + 1;
+    }
 }
 
 TEST(DecoderCursorReport, CtrlF3IsAReportOnlyWhileOneIsAwaited) {

@@ -109,6 +109,9 @@ public:
         ssize_t ignored = ::write(master_, bytes.data(), bytes.size());
         (void)ignored;
     }
+    // Bytes the user types while the console's start-up questions are still unanswered:
+    // sent just before the first answer.
+    void TypeBeforeAnswers(std::string bytes) { early_ = std::move(bytes); }
     void Resize(int columns, int rows) {
         winsize ws{};
         ws.ws_row = static_cast<unsigned short>(rows);
@@ -189,6 +192,10 @@ private:
             }
             if (best == std::string::npos) return;
             scanned_ = best + length;
+            if (!early_.empty()) {
+                Send(early_);
+                early_.clear();
+            }
             switch (kind) {
                 case 0: Send("\x1b[?62;22c"); break;
                 case 1: if (kitty_) Send("\x1b[?" + std::to_string(kittyFlags_) + "u"); break;
@@ -208,6 +215,7 @@ private:
     termios initial_{};
     std::string output_;
     std::size_t scanned_ = 0;
+    std::string early_;
 };
 
 constexpr const char* kSetupDone = "\x1b[?1004h";  // focus reports: the last mode entered
@@ -349,6 +357,24 @@ TEST(TerminalConsole, KeysArriveRawWithTheirShiftStateAndCtrlCIsAKey) {
     ASSERT_TRUE(p.WaitFor(kSetupDone));
     p.Send("\x1b[1;3S\x03");
     p.Send("\x1b");
+    EXPECT_EQ(p.Wait(), 0);
+    ExpectRestored(p);
+}
+
+TEST(TerminalConsole, KeysTypedWhileTheStartUpQuestionsAreOpenAreKept) {
+    PtyProgram p([] {
+        TerminalConsole console;
+        if (!console.Open()) return 90;
+        const KeyCode expected[] = {KEY_ALT_F, KEY_F1, KEY_ESC, KEY_ALT_O, KEY_ALT_O, KEY_F1};
+        for (int i = 0; i < 6; ++i) {
+            while (!console.KeyWaiting()) console.WaitForInput(Ticks::max());
+            if (console.ReadKey().code != expected[i]) return 1 + i;  // which key went wrong
+        }
+        return 0;
+    });
+    // Alt+F, F1; Esc at once followed by Alt+O; Alt+Shift+O at once followed by F1.
+    p.TypeBeforeAnswers("\x1b" "f\x1bOP\x1b\x1bo\x1bO\x1bOP");
+    ASSERT_TRUE(p.WaitFor(kSetupDone));
     EXPECT_EQ(p.Wait(), 0);
     ExpectRestored(p);
 }
