@@ -38,18 +38,23 @@ void DropBlock(Window* w) {
 // Characters the editor stores: printable codes and the newline.
 bool Insertable(int key) { return key > 0 && key <= 0xFF && (key >= 32 || key == '\n'); }
 
-void ResetText(Window* w) {
-    w->textBuffer.assign((IsMultiLineEditor(w) ? kMultiLineCapacity : kSingleLineCapacity) + 2u, '\0');
-    w->lineCount = 0;
+// The cursor at the start of the text, the view on its first cell, no block.
+void HomeCursorAndView(Window* w) {
     w->cursorLine = 0;
     w->cursorColumn = 0;
     w->cursorRow = 0;
     w->leftColumn = 0;
     w->topLine = 0;
+    ClearBlockFields(w);
+}
+
+void ResetText(Window* w) {
+    w->textBuffer.assign((IsMultiLineEditor(w) ? kMultiLineCapacity : kSingleLineCapacity) + 2u, '\0');
+    w->lineCount = 0;
     w->textWidth = 0;
     w->textModified = 0;
     ResetLineIndex(w);
-    ClearBlockFields(w);
+    HomeCursorAndView(w);
 }
 
 // Makes sure one more character fits in the block, growing it 64 bytes at a time up to the
@@ -293,12 +298,7 @@ int SetText(Window* w, MessageParam p1) {
     if (!result) return 0;
     // A new text starts with the cursor at its beginning: positions into the old one mean
     // nothing here.
-    w->cursorLine = 0;
-    w->cursorColumn = 0;
-    w->cursorRow = 0;
-    w->topLine = 0;
-    w->leftColumn = 0;
-    ClearBlockFields(w);
+    HomeCursorAndView(w);
     return result;
 }
 
