@@ -10,6 +10,7 @@
 
 #include "platform/dos_files.h"
 #include "platform/dos_internal.h"
+#include "platform/fault_injection.h"
 
 namespace platform {
 
@@ -21,7 +22,7 @@ struct DosFile::Impl {
     bool text = false;
     FileMode mode = FileMode::Read;
     bool ended = false;          // text mode met Ctrl+Z
-    std::string targetPath;      // Write: the file the new one replaces on Close
+    std::string targetPath;      // the host file (Write: the one the new file replaces on Close)
     std::string newPath;         // Write: the new file beside it
     int permissions = -1;        // Write: the mode bits the file gets (-1: the old file's or the default)
     bool closed = false;
@@ -69,6 +70,7 @@ bool OnPath(const char* program) {
 std::unique_ptr<DosFile::Impl> OpenHost(const std::string& hostPath, FileMode mode) {
     auto impl = std::make_unique<DosFile::Impl>();
     impl->mode = mode;
+    impl->targetPath = hostPath;
     struct stat info {};
     bool exists = stat(hostPath.c_str(), &info) == 0;
     if (exists && S_ISDIR(info.st_mode)) return nullptr;
@@ -181,6 +183,7 @@ bool DosFile::Write(std::string_view bytes) {
         converted = EncodeText(bytes);
         bytes = converted;
     }
+    if (!bytes.empty() && !impl_->pipe) FileStep("write", impl_->targetPath);
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), impl_->stream) != bytes.size())
         failed_ = true;
     return !failed_;
@@ -218,8 +221,10 @@ bool DosFile::Close() {
         int fd = fileno(impl_->stream);
         if (!failed_ && impl_->permissions >= 0 && fchmod(fd, static_cast<mode_t>(impl_->permissions)) != 0)
             failed_ = true;
+        if (!failed_) FileStep("fsync", impl_->targetPath);
         if (!failed_ && fsync(fd) != 0) failed_ = true;
         if (std::fclose(impl_->stream) != 0) failed_ = true;
+        if (!failed_) FileStep("rename", impl_->targetPath);
         if (!failed_ && std::rename(impl_->newPath.c_str(), impl_->targetPath.c_str()) != 0) failed_ = true;
         if (failed_) unlink(impl_->newPath.c_str());
         return !failed_;

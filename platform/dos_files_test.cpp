@@ -4,10 +4,13 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 
 #include "platform/dos_test_drives.h"
+#include "platform/fault_injection.h"
 
 namespace platform {
 namespace {
@@ -419,6 +422,36 @@ TEST(RestartMachineDeathTest, EndsWithStatusThreeOrRunsTheRestartCommand) {
             RestartMachine();
         },
         ::testing::ExitedWithCode(3), "^terminal back\nKolvaran: restart");
+}
+
+TEST_F(DosFilesTest, FileStepsAreLoggedAndAKillAtOneLeavesTheOldFileWhole) {
+    TestDrives::Write(c / "CONFIG.SYS", "old\r\n");
+    fs::path log = drives.Root() / "steps.log";
+    // Each run in a child, as a crash test runs the program: the kill ends the child only.
+    auto run = [&](const char* killAt) {
+        pid_t child = fork();
+        if (child == 0) {
+            setenv("KOLVARAN_TEST_STEP_LOG", log.c_str(), 1);
+            if (killAt != nullptr) setenv("KOLVARAN_TEST_KILL_AT", killAt, 1);
+            ResetFileSteps();
+            _exit(ReplaceFile("C:\\CONFIG.SYS", "new\n", FileType::Text) ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return status;
+    };
+    int status = run(nullptr);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    std::string steps = TestDrives::Read(log);
+    EXPECT_NE(steps.find("1 write "), std::string::npos) << steps;
+    EXPECT_NE(steps.find("2 fsync "), std::string::npos) << steps;
+    EXPECT_NE(steps.find("3 rename "), std::string::npos) << steps;
+    EXPECT_EQ(TestDrives::Read(c / "CONFIG.SYS"), "new\r\n");
+
+    TestDrives::Write(c / "CONFIG.SYS", "old\r\n");
+    status = run("3");
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(TestDrives::Read(c / "CONFIG.SYS"), "old\r\n");
 }
 
 }  // namespace

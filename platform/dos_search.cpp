@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "platform/dos_files.h"
+#include "platform/fault_injection.h"
 #include "platform/dos_internal.h"
 
 namespace platform {
@@ -148,6 +149,7 @@ bool DeleteFile(std::string_view dosPath) {
     if (!resolved || !resolved->exists || resolved->components.empty()) return false;
     struct stat info {};
     if (lstat(resolved->hostPath.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
+    FileStep("delete", resolved->hostPath);
     return unlink(resolved->hostPath.c_str()) == 0;
 }
 
