@@ -1,6 +1,7 @@
 // DOS files: text and binary streams, replacement through a new file, copies, printers.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@ struct DosFile::Impl {
     std::string targetPath;      // the host file (Write: the one the new file replaces on Close)
     std::string newPath;         // Write: the new file beside it
     int permissions = -1;        // Write: the mode bits the file gets (-1: the old file's or the default)
+    bool inPlace = false;        // Write: the old file has other hard links, so it is overwritten
     bool closed = false;
 
     int RawGet() { return ended ? EOF : std::fgetc(stream); }
@@ -38,11 +40,6 @@ mode_t CurrentUmask() {
     mode_t mask = umask(0);
     umask(mask);
     return mask;
-}
-
-std::string FolderOfHostPath(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::string DeviceName(std::string_view name) {
@@ -89,15 +86,20 @@ std::unique_ptr<DosFile::Impl> OpenHost(const std::string& hostPath, FileMode mo
     case FileMode::Write: {
         // The new file lies beside the old one (same file system, so the rename is atomic);
         // its dot name keeps it out of ordinary directory searches if it is ever left over.
-        std::string folder = FolderOfHostPath(hostPath);
-        std::string name = hostPath.substr(hostPath.rfind('/') + 1);
-        std::string pattern = folder + "/." + name + ".new-XXXXXX";
+        // A symbolic link is followed, so the file it names is replaced and the link stays.
+        auto target = ReplacementTarget(hostPath);
+        if (!target) return nullptr;
+        std::string pattern = NewFilePattern(*target);
         std::vector<char> buffer(pattern.begin(), pattern.end());
         buffer.push_back('\0');
         int fd = mkstemp(buffer.data());
         if (fd < 0) return nullptr;
+        // Held until the file is closed: a clean-up at another start leaves it alone.
+        flock(fd, LOCK_EX);
         impl->newPath = buffer.data();
-        impl->targetPath = hostPath;
+        impl->targetPath = *target;
+        // A rename would part a hard-linked file from its other names.
+        impl->inPlace = exists && S_ISREG(info.st_mode) && info.st_nlink > 1;
         impl->permissions = exists ? static_cast<int>(info.st_mode & 07777)
                                    : static_cast<int>(0666 & ~CurrentUmask());
         impl->stream = fdopen(fd, "wb");
@@ -111,6 +113,29 @@ std::unique_ptr<DosFile::Impl> OpenHost(const std::string& hostPath, FileMode mo
     }
     if (impl->stream == nullptr) return nullptr;
     return impl;
+}
+
+// The old file has other hard links: it keeps its inode, so every name sees the new text.
+// Once the new file is whole on the disk it takes its pending-copy name; from then on a kill
+// part-way through the copy is finished by the next start's clean-up (`kept`: the pending
+// copy stays for it), and the file is never left half old, half new.
+bool CopyIntoLinkedFile(DosFile::Impl& impl, bool& kept) {
+    int fd = fileno(impl.stream);
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || !ReserveSpace(impl.targetPath, static_cast<std::int64_t>(info.st_size)))
+        return false;
+    std::string pending = PendingCopyPath(impl.newPath);
+    FileStep("rename", impl.targetPath);
+    if (std::rename(impl.newPath.c_str(), pending.c_str()) != 0) return false;
+    impl.newPath = pending;
+    FileStep("write", impl.targetPath);
+    if (!CopyIntoFile(fd, impl.targetPath, impl.permissions)) {
+        kept = true;
+        return false;
+    }
+    FileStep("delete", impl.targetPath);
+    unlink(pending.c_str());
+    return true;
 }
 
 }  // namespace
@@ -223,10 +248,14 @@ bool DosFile::Close() {
             failed_ = true;
         if (!failed_) FileStep("fsync", impl_->targetPath);
         if (!failed_ && fsync(fd) != 0) failed_ = true;
+        bool kept = false;
+        if (!failed_ && impl_->inPlace) failed_ = !CopyIntoLinkedFile(*impl_, kept);
         if (std::fclose(impl_->stream) != 0) failed_ = true;
-        if (!failed_) FileStep("rename", impl_->targetPath);
-        if (!failed_ && std::rename(impl_->newPath.c_str(), impl_->targetPath.c_str()) != 0) failed_ = true;
-        if (failed_) unlink(impl_->newPath.c_str());
+        if (!failed_ && !impl_->inPlace) {
+            FileStep("rename", impl_->targetPath);
+            if (std::rename(impl_->newPath.c_str(), impl_->targetPath.c_str()) != 0) failed_ = true;
+        }
+        if (failed_ && !kept) unlink(impl_->newPath.c_str());
         return !failed_;
     }
     bool writing = impl_->mode != FileMode::Read;

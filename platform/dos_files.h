@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <span>
@@ -153,7 +154,9 @@ public:
     std::int64_t Size();  // the file's length now (binary files)
     // Ends the file. For Write: renames the new file over the old one only when every write
     // and the flush succeeded; otherwise removes it and the old file stays whole. False
-    // when anything written was lost.
+    // when anything written was lost. A symbolic link is followed and stays a link; a file
+    // with other hard links is overwritten in place from the finished new file, so the
+    // links stay too.
     bool Close();
     bool Failed() const { return failed_; }
 
@@ -172,6 +175,12 @@ std::optional<std::string> ReadFile(std::string_view dosPath, FileType type);
 // Creates or replaces a file with the given contents through a new file and a rename; a
 // failure leaves the old file whole. False on any failure.
 bool ReplaceFile(std::string_view dosPath, std::string_view contents, FileType type);
+
+// What a process killed while replacing a file leaves beside it (".NAME.new-XXXXXX"), in
+// each of the folders: removed, unless a running process still writes it. One killed while
+// copying into a file with other hard links is finished first, so that file ends whole
+// and new. A folder that cannot be read is passed over without a disk error.
+void RemoveLeftoverNewFiles(std::initializer_list<std::string_view> dosFolders);
 
 // ---------------------------------------------------------------- disk errors
 

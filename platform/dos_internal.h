@@ -1,6 +1,7 @@
 // Shared between the DOS file services' own files; nothing outside platform/ includes it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,6 +27,22 @@ std::string CurrentHostFolder();
 // Read-only as DOS sees it: the host refuses writing, or no write bit is set at all (so a
 // file made read-only stays read-only also for the superuser).
 bool HostReadOnly(const std::string& hostPath, unsigned mode);
+
+// Replacement through a new file (dos_replace.cpp).
+// The file a replacement of hostPath reaches: symbolic links followed to the file they
+// name (which may not exist yet); nothing for a loop or a link that names a folder.
+std::optional<std::string> ReplacementTarget(const std::string& hostPath);
+// "FOLDER/.NAME.new-XXXXXX" beside the target, for mkstemp.
+std::string NewFilePattern(const std::string& targetPath);
+// The name a finished new file takes while it is copied into a target that has other hard
+// links (".NAME.copy-XXXXXX"): from then on the start-up clean-up finishes the copy.
+std::string PendingCopyPath(const std::string& newPath);
+// Makes room for the target to grow to `size` bytes in place; false when the drive has no
+// room (a host that cannot reserve space reserves nothing and says yes).
+bool ReserveSpace(const std::string& targetPath, std::int64_t size);
+// Overwrites the target in place (same file, same links) with the bytes of fromFd, cuts it
+// to their length, gives it the permission bits (-1: kept) and flushes it to the disk.
+bool CopyIntoFile(int fromFd, const std::string& targetPath, int permissions);
 
 char AsciiUpper(char c);
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
