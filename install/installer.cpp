@@ -186,17 +186,29 @@ private:
         return WriteOrReport(path, text, platform::FileType::Binary);
     }
 
+    // The handover file and the start line come last, once everything they point at is
+    // there: a failed installation leaves the boot files as they were.
     int Install() {
-        std::string handover = std::string(1, config_.drive) + ":\\install.dat";
-        if (!WriteOrReport(handover, std::string(1, config_.drive) + config_.home, platform::FileType::Text))
-            return 1;
+        platform::RemoveLeftoverNewFiles({std::string(1, config_.drive) + ":\\", HomePath()});
         auto copied = CopyFiles();
         if (!copied) return 1;
-        if (!WriteOrReport(HomeFile("desc.kv"), "", platform::FileType::Binary)) return 1;
-        bool created = false;
-        if (!AddStartLine(created)) return 1;
         if (!*copied) {
-            io_.err << "Not every file was copied; the machine is not restarted.\n";
+            io_.err << "Not every file was copied; AUTOEXEC.BAT was not changed.\n";
+            return 1;
+        }
+        // A reinstallation keeps the catalogue, and so the entry and program files it names.
+        std::string catalogue = HomeFile("desc.kv");
+        if (!platform::FileExists(catalogue) && !WriteOrReport(catalogue, "", platform::FileType::Binary)) return 1;
+        std::string handover = std::string(1, config_.drive) + ":\\install.dat";
+        auto earlierHandover = platform::ReadFile(handover, platform::FileType::Binary);
+        if (!WriteOrReport(handover, std::string(1, config_.drive) + config_.home, platform::FileType::Text))
+            return 1;
+        bool created = false;
+        if (!AddStartLine(created)) {
+            if (earlierHandover)
+                platform::ReplaceFile(handover, *earlierHandover, platform::FileType::Binary);
+            else
+                platform::DeleteFile(handover);
             return 1;
         }
         if (created) return 0;

@@ -1,9 +1,13 @@
 #include "install/installer.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <filesystem>
 #include <sstream>
 
@@ -101,7 +105,7 @@ TEST_F(InstallerTest, AnExistingDirectoryIsUsedOnlyWhenTheUserSaysSo) {
                               "\nKolvaran home directory [\\KOLVARAN] " + Summary('D', "\\KOLVARAN") +
                               "Directory exists, use it? (Y/N): ";
     EXPECT_EQ(out, firstRound + secondRound);
-    EXPECT_EQ(TestDrives::Read(d / "kolvaran" / "desc.kv"), "");  // reinstalling empties the catalogue
+    EXPECT_EQ(TestDrives::Read(d / "kolvaran" / "desc.kv"), std::string(111, 'x'));  // kept
     EXPECT_EQ(TestDrives::Read(d / "AUTOEXEC.BAT"), "d:\\kolvaran\\kv.exe");
     EXPECT_EQ(TestDrives::Read(d / "install.dat"), "D\\KOLVARAN");
 }
@@ -136,7 +140,7 @@ TEST_F(InstallerTest, NamesThatLeaveTheDirectoryAreNotCopiedAndNothingRestarts) 
     TestDrives::Write(a / "files.kv", "kv\r\nC:\\secret.txt\r\n..\\secret.txt\r\nmissing.exe\r\n");
     EXPECT_EQ(Install("\n\n\ny\n"), 1);
     EXPECT_EQ(err, "Cannot copy C:\\secret.txt\nCannot copy ..\\secret.txt\nCannot copy missing.exe\n"
-                   "Not every file was copied; the machine is not restarted.\n");
+                   "Not every file was copied; AUTOEXEC.BAT was not changed.\n");
     EXPECT_FALSE(fs::exists(c / "KOLVARAN" / "secret.txt"));
     EXPECT_TRUE(fs::exists(c / "KOLVARAN" / "kv"));
     EXPECT_TRUE(started.empty());
@@ -146,9 +150,110 @@ TEST_F(InstallerTest, AMissingFileListEndsTheInstallation) {
     fs::remove(a / "files.kv");
     EXPECT_EQ(Install("\n\n\ny\n"), 1);
     EXPECT_EQ(err, "Warning FILES.KV not found...\n");
-    EXPECT_EQ(TestDrives::Read(c / "install.dat"), "C\\KOLVARAN");
+    EXPECT_FALSE(fs::exists(c / "install.dat"));
     EXPECT_TRUE(fs::is_directory(c / "KOLVARAN"));
     EXPECT_FALSE(fs::exists(c / "KOLVARAN" / "desc.kv"));
+}
+
+TEST_F(InstallerTest, AReinstallationKeepsTheCatalogueAndTheEntryAndProgramFiles) {
+    fs::path home = c / "KOLVARAN";
+    TestDrives::Write(c / "AUTOEXEC.BAT", "PATH C:\\DOS\r\nC:\\KOLVARAN\\KV.EXE\r\n");
+    const std::string catalogue = std::string(666, '\x01');
+    const std::vector<std::pair<std::string, std::string>> kept = {
+        {"desc.kv", catalogue},
+        {"auto000.kv", "@ECHO OFF\r\n"},
+        {"cfg000.kv", "FILES=30\r\n"},
+        {"prog000.kv", std::string(280, 'p')},
+        {"Kolvaran.cfg", std::string(505, 's')},
+        {"kv", "the kv of the earlier installation"}};
+    for (const auto& [name, bytes] : kept) TestDrives::Write(home / name, bytes);
+    ASSERT_EQ(Install("\n\n\ny\ny\n"), 0);
+    EXPECT_EQ(err, "");
+    for (const auto& [name, bytes] : kept) {
+        if (name == "kv") continue;
+        EXPECT_EQ(TestDrives::Read(home / name), bytes) << name;
+    }
+    EXPECT_EQ(TestDrives::Read(home / "kv"), "kv program");  // the programs are new
+    EXPECT_EQ(TestDrives::Read(c / "AUTOEXEC.BAT"), "PATH C:\\DOS\r\nC:\\KOLVARAN\\KV.EXE\r\n");
+    EXPECT_EQ(TestDrives::Read(c / "install.dat"), "C\\KOLVARAN");
+}
+
+// Whatever fails, AUTOEXEC.BAT and install.dat are as they were and nothing restarts.
+TEST_F(InstallerTest, AFailedInstallationLeavesTheBootFilesAsTheyWere) {
+    const std::string autoexec = "@ECHO OFF\r\nPATH C:\\DOS\r\n";
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a file missing from the distribution", [this] { fs::remove(a / "reboot.exe"); },
+         "Cannot copy reboot.exe\nNot every file was copied; AUTOEXEC.BAT was not changed.\n"},
+        {"no file list", [this] { fs::remove(a / "files.kv"); }, "Warning FILES.KV not found...\n"},
+        {"AUTOEXEC.BAT cannot be written",
+         [this] { fs::permissions(c / "AUTOEXEC.BAT", fs::perms::owner_read); },
+         "Cannot write C:\\autoexec.bat\n"},
+    };
+    for (bool earlierHandover : {false, true}) {
+        for (const Case& test : cases) {
+            SCOPED_TRACE(std::string(test.what) + (earlierHandover ? ", install.dat there" : ""));
+            fs::remove_all(c / "KOLVARAN");
+            fs::remove(c / "install.dat");
+            if (fs::exists(c / "AUTOEXEC.BAT")) fs::permissions(c / "AUTOEXEC.BAT", fs::perms::owner_all);
+            TestDrives::Write(c / "AUTOEXEC.BAT", autoexec);
+            if (earlierHandover) TestDrives::Write(c / "install.dat", "D\\OLD");
+            TestDrives::Write(a / "files.kv", "kv\r\nreboot.exe\r\n");
+            TestDrives::Write(a / "reboot.exe", "reboot program");
+            test.arrange();
+            started.clear();
+            EXPECT_EQ(Install("\n\n\ny\n"), 1);
+            EXPECT_EQ(err, test.error);
+            EXPECT_EQ(TestDrives::Read(c / "AUTOEXEC.BAT"), autoexec);
+            if (earlierHandover)
+                EXPECT_EQ(TestDrives::Read(c / "install.dat"), "D\\OLD");
+            else
+                EXPECT_FALSE(fs::exists(c / "install.dat"));
+            EXPECT_TRUE(started.empty());
+        }
+    }
+    fs::permissions(c / "AUTOEXEC.BAT", fs::perms::owner_all);
+}
+
+TEST_F(InstallerTest, ADiskThatFillsUpDuringTheCopiesLeavesTheBootFilesAsTheyWere) {
+    TestDrives::Write(c / "AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
+    TestDrives::Write(a / "kv", std::string(100000, 'k'));
+    // The file-size limit stands in for the full disk.
+    struct sigaction ignore {}, old {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &old);
+    rlimit saved {};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 1000;
+    setrlimit(RLIMIT_FSIZE, &small);
+    int status = Install("\n\n\ny\n");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    sigaction(SIGXFSZ, &old, nullptr);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(err, "Cannot copy kv\nNot every file was copied; AUTOEXEC.BAT was not changed.\n");
+    EXPECT_EQ(TestDrives::Read(c / "AUTOEXEC.BAT"), "PATH C:\\DOS\r\n");
+    EXPECT_FALSE(fs::exists(c / "install.dat"));
+    EXPECT_FALSE(fs::exists(c / "KOLVARAN" / "kv"));
+}
+
+TEST_F(InstallerTest, LeftoversOfAKilledReplacementAreRemovedAtTheStart) {
+    TestDrives::Write(c / "AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
+    TestDrives::Write(c / ".AUTOEXEC.BAT.new-Ab3dE6", "PATH C:\\DO");
+    TestDrives::Write(c / ".install.dat.new-xY12z0", "C");
+    TestDrives::Write(c / "KOLVARAN" / ".kv.new-000000", std::string(5000, 'k'));
+    ASSERT_EQ(Install("\n\n\ny\ny\n"), 0);
+    std::vector<std::string> root, home;
+    for (const auto& entry : fs::directory_iterator(c)) root.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(c / "KOLVARAN")) home.push_back(entry.path().filename().string());
+    std::sort(root.begin(), root.end());
+    std::sort(home.begin(), home.end());
+    EXPECT_EQ(root, (std::vector<std::string>{"AUTOEXEC.BAT", "KOLVARAN", "install.dat"}));
+    EXPECT_EQ(home, (std::vector<std::string>{"desc.kv", "kv", "reboot.exe"}));
 }
 
 TEST_F(InstallerTest, RunningFromTheHomeDirectoryCopiesNothing) {
@@ -208,6 +313,57 @@ TEST_F(InstallProgramTest, InstallsFromTheDistributionFolderAndRestarts) {
     // The restart command stands in for the machine's restart.
     ASSERT_EQ(Run("\n\n\ny\ny\n", "KOLVARAN_RESTART='echo restarted >&2'"), 0);
     EXPECT_EQ(err, "restarted\n");
+}
+
+// install killed at each of its file steps in turn, then run again: after the kill the
+// boot files are wholly old or wholly new, and the next run finishes with nothing left over.
+TEST_F(InstallProgramTest, AKillAtAnyFileStepLeavesTheBootFilesWholeAndTheNextRunCleansUp) {
+    fs::path dist = drives.Root() / "dist";
+    fs::create_directories(dist);
+    fs::copy_file(fs::path(KV_DIST_DIR) / "install", dist / "install");
+    TestDrives::Write(dist / "files.kv", "kv\r\nreboot.exe\r\n");
+    TestDrives::Write(dist / "kv", std::string(3000, 'k'));
+    TestDrives::Write(dist / "reboot.exe", "#!/bin/sh\nexit 0\n");
+    fs::permissions(dist / "reboot.exe", fs::perms::owner_all);
+    const std::string oldAutoexec = "PATH C:\\DOS\r\n";
+    const std::string newAutoexec = oldAutoexec + "C:\\KOLVARAN\\KV.EXE\r\n";
+    fs::path log = drives.Root() / "steps.log";
+    auto install = [&](const std::string& answers, long killAt) {
+        TestDrives::Write(drives.Root() / "answers.txt", answers);
+        std::string command = "cd '" + dist.string() + "' && KOLVARAN_DRIVE_C='" + c.string() +
+                              "' KOLVARAN_TEST_STEP_LOG='" + log.string() + "' KOLVARAN_TEST_KILL_AT=" +
+                              std::to_string(killAt) + " ./install < '" + (drives.Root() / "answers.txt").string() +
+                              "' > /dev/null 2>&1";
+        return std::system(command.c_str());
+    };
+    auto fresh = [&] {
+        fs::remove_all(c);
+        TestDrives::Write(c / "AUTOEXEC.BAT", oldAutoexec);
+        fs::remove(log);
+    };
+    fresh();
+    ASSERT_EQ(install("\n\n\ny\n", 0), 0);
+    std::string steps = TestDrives::Read(log);
+    long count = static_cast<long>(std::count(steps.begin(), steps.end(), '\n'));
+    ASSERT_GE(count, 10) << steps;
+    for (long killAt = 1; killAt <= count; ++killAt) {
+        SCOPED_TRACE("killed at step " + std::to_string(killAt));
+        fresh();
+        install("\n\n\ny\n", killAt);
+        std::string autoexec = TestDrives::Read(c / "AUTOEXEC.BAT");
+        EXPECT_TRUE(autoexec == oldAutoexec || autoexec == newAutoexec) << autoexec;
+        // The start line never comes without the handover file, and that is whole.
+        bool handover = fs::exists(c / "install.dat");
+        EXPECT_TRUE(autoexec == oldAutoexec || handover);
+        EXPECT_TRUE(!handover || TestDrives::Read(c / "install.dat") == "C\\KOLVARAN");
+
+        ASSERT_EQ(install("\n\n\ny\ny\n", 0), 0);
+        EXPECT_EQ(TestDrives::Read(c / "AUTOEXEC.BAT"), newAutoexec);
+        EXPECT_EQ(TestDrives::Read(c / "install.dat"), "C\\KOLVARAN");
+        EXPECT_EQ(TestDrives::Read(c / "KOLVARAN" / "kv"), std::string(3000, 'k'));
+        for (const auto& entry : fs::recursive_directory_iterator(c))
+            EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
+    }
 }
 
 }  // namespace
