@@ -100,6 +100,7 @@ int RunKolvaran(const char* programPath, ConsoleEvents events) {
         mainWindowState.applicationWindow = application;
         if (application != nullptr) {
             InstallApplicationServices(application);
+            platform::RemoveLeftoverNewFiles({std::string(1, settings.bootDrive) + ":\\", HomePath("")});
             SendMessage(application, SETFOCUS, 1, 0);
             SendMessage(application, COMMAND, ID_PROGEXEC, 0);
             RunMessageLoop();
