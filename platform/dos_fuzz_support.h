@@ -1,5 +1,5 @@
-// Fuzz support: drive C: on a temporary folder for the whole run, and a way to put the
-// fuzzer's bytes into a file of it.
+// Fuzz support: drive C: on a temporary folder for the whole run (the only drive there is),
+// and a way to put the fuzzer's bytes into a file of it.
 #pragma once
 
 #include <stdlib.h>
@@ -18,6 +18,9 @@ inline const std::filesystem::path& FuzzDrive() {
         std::string pattern = (std::filesystem::temp_directory_path() / "kvfuzz-XXXXXX").string();
         std::string made = mkdtemp(pattern.data());
         setenv("KOLVARAN_DRIVE_C", made.c_str(), 1);
+        // Working inside drive C: keeps the host's working directory from being a drive of
+        // its own, which an input naming another drive would then write into.
+        std::filesystem::current_path(made);
         ResetDosFiles();
         SelectDrive('C');
         std::atexit([] {
