@@ -118,7 +118,7 @@ std::unique_ptr<DosFile::Impl> OpenHost(const std::string& hostPath, FileMode mo
 // The old file has other hard links: it keeps its inode, so every name sees the new text.
 // Once the new file is whole on the disk it takes its pending-copy name; from then on a kill
 // part-way through the copy is finished by the next start's clean-up (`kept`: the pending
-// copy stays for it), and the file is never left half old, half new.
+// copy stays for it), so after that start the file is wholly old or wholly new.
 bool CopyIntoLinkedFile(DosFile::Impl& impl, bool& kept) {
     int fd = fileno(impl.stream);
     struct stat info {};
