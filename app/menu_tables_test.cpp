@@ -34,6 +34,7 @@ protected:
         MenuFixture::SetUp();
         ResetMenuTables();
         RegisterStatusBarClass();
+        messageSystem.localTime = [](int& hour, int& minute) { hour = 13, minute = 5; };
         CreateApp(&MainMenu);
         statusBar = CreateWindow(STATUSBAR, nullptr, 0, console.Height() - 1, 1, 80, nullptr, app,
                                  nullptr, ATTR_SAVESELF);
@@ -381,6 +382,7 @@ TEST_F(AppMenuTest, TheStatusBarShowsTheHintOfTheHighlightedTitle) {
         std::string row(80, ' ');
         row.replace(1, 7, "F1=Help");
         row.replace((80 - hint.size()) / 2, hint.size(), hint);
+        row.replace(72, 8, " 1:05pm ");  // the status bar has the time from the start
         return row;
     };
     Press(KEY_F10);
