@@ -2,6 +2,7 @@
 // Alt letter, by F10 and by the mouse; the rows the prepare hooks make inactive; cascades;
 // accelerators from a document window; the status bar hint of the highlighted title.
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,7 @@ struct ExpectedPulldown {
     int width;        // of the pop-down window, frame included
     std::vector<std::string> rows;  // "-" for a separator
 };
+void PrintTo(const ExpectedPulldown& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<ExpectedPulldown>& MainMenuPulldowns() {
     static const std::vector<ExpectedPulldown> expected = {
@@ -251,6 +253,7 @@ struct HookCase {
     bool clipboard;
     std::vector<int> active;  // of the rows the hooks set
 };
+void PrintTo(const HookCase& c, std::ostream* os) { *os << c.name; }
 
 class PrepareHooks : public AppMenuTest, public ::testing::WithParamInterface<HookCase> {};
 
