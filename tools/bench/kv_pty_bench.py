@@ -65,8 +65,9 @@ class PtyProgram:
         return "\n".join(self.screen.display)
 
     def look(self):
-        return (tuple(self.screen.display), self.screen.cursor.x, self.screen.cursor.y,
-                self.screen.cursor.hidden)
+        # The status bar's clock blinks once a second: it is no effect of a key.
+        rows = tuple(CLOCK.sub("#", row) for row in self.screen.display)
+        return (rows, self.screen.cursor.x, self.screen.cursor.y, self.screen.cursor.hidden)
 
     def _answer(self, query):
         if query == b"c" or query == b"0c":
