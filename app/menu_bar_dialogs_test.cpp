@@ -5,6 +5,7 @@
 
 #include "app/kolvaran_fixture.h"
 #include "core/keyboard.h"
+#include "core/messages.h"
 
 namespace {
 
@@ -59,6 +60,21 @@ TEST_P(MenuBarDialogsTest, EachOpensOnThePresentedScreen) {
             console.Key(KEY_ESC);
         });
     }
+    Leave();
+    RunProgram();
+}
+
+class FirstScreenTest : public KolvaranFixture {};
+
+TEST_F(FirstScreenTest, HoldsTheStatusBarsTimeAtTheFirstWait) {
+    messageSystem.localTime = [](int& hour, int& minute) { hour = 9, minute = 41; };
+    console.ClearScript();
+    Then([this] {
+        EXPECT_EQ(console.Waits(), 1) << "the first wait of the program";
+        EXPECT_NE(console.PresentedRow(24).find(" 9:41am"), std::string::npos) << console.PresentedRow(24);
+        EXPECT_TRUE(ScreenHas("Run A Program"));
+        console.Key(KEY_ESC);
+    });
     Leave();
     RunProgram();
 }
