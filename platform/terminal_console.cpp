@@ -682,7 +682,8 @@ void TerminalConsole::Wait(Ticks timeout) {
     const Clock::time_point deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(limit);
     input_.PrepareWait();
     // Input already taken in, or no wait asked for: the next pass looks at the terminal.
-    if (ProcessSignals()) return;
+    // A terminal that went away has nothing more to wait for.
+    if (hungUp_ || ProcessSignals()) return;
     if (input_.InputWaiting() || timeout <= Ticks::zero()) return;
     for (;;) {
         Clock::time_point until = deadline;
