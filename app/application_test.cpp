@@ -5,6 +5,7 @@
 // shell, and a resize of the terminal.
 #include <cstdlib>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,8 @@ struct AdapterCase {
     std::vector<int> absent;
     int colorsBoxLeft, colorsBoxWidth, colorRadioLeft;
 };
+// The case's name in the test log, not a dump of its bytes.
+void PrintTo(const AdapterCase& c, std::ostream* os) { *os << c.name; }
 
 class DisplayTemplateTest : public ::testing::TestWithParam<AdapterCase> {
 protected:

@@ -2,6 +2,7 @@
 // Alt letter, by F10 and by the mouse; the rows the prepare hooks make inactive; cascades;
 // accelerators from a document window; the status bar hint of the highlighted title.
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@ protected:
         MenuFixture::SetUp();
         ResetMenuTables();
         RegisterStatusBarClass();
+        messageSystem.localTime = [](int& hour, int& minute) { hour = 13, minute = 5; };
         CreateApp(&MainMenu);
         statusBar = CreateWindow(STATUSBAR, nullptr, 0, console.Height() - 1, 1, 80, nullptr, app,
                                  nullptr, ATTR_SAVESELF);
@@ -65,6 +67,7 @@ struct ExpectedPulldown {
     int width;        // of the pop-down window, frame included
     std::vector<std::string> rows;  // "-" for a separator
 };
+void PrintTo(const ExpectedPulldown& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<ExpectedPulldown>& MainMenuPulldowns() {
     static const std::vector<ExpectedPulldown> expected = {
@@ -250,6 +253,7 @@ struct HookCase {
     bool clipboard;
     std::vector<int> active;  // of the rows the hooks set
 };
+void PrintTo(const HookCase& c, std::ostream* os) { *os << c.name; }
 
 class PrepareHooks : public AppMenuTest, public ::testing::WithParamInterface<HookCase> {};
 
@@ -381,6 +385,7 @@ TEST_F(AppMenuTest, TheStatusBarShowsTheHintOfTheHighlightedTitle) {
         std::string row(80, ' ');
         row.replace(1, 7, "F1=Help");
         row.replace((80 - hint.size()) / 2, hint.size(), hint);
+        row.replace(72, 8, " 1:05pm ");  // the status bar has the time from the start
         return row;
     };
     Press(KEY_F10);

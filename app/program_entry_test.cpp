@@ -1,6 +1,7 @@
 // The program kv from start to end as a user meets it: the start on the default drive, the
 // frame, the ways out (the exit question, Alt+F4, Reboot, a request from outside) with their
 // exit status and kv.run, the installer's handover, and the boxes of the main procedure.
+#include <ostream>
 #include <string>
 
 #include "app/kolvaran_fixture.h"
@@ -61,6 +62,7 @@ struct Ending {
     bool questionAsked;
     const char* kvRun;  // nullptr: no file
 };
+void PrintTo(const Ending& c, std::ostream* os) { *os << c.name; }
 
 class EndingTest : public KolvaranFixture, public ::testing::WithParamInterface<Ending> {};
 
@@ -143,6 +145,7 @@ struct PickCase {
     bool linked;
     int status;
 };
+void PrintTo(const PickCase& c, std::ostream* os) { *os << c.name; }
 
 class PickTest : public KolvaranFixture, public ::testing::WithParamInterface<PickCase> {};
 

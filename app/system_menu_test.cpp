@@ -1,5 +1,6 @@
 // The system menu of a window: its rows made active and inactive from the window's state,
 // its place on the screen, and the commands it hands to the window.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,7 @@ struct StateCase {
     int sizeState;
     const char* active;  // per row Restore, Move, Size, Minimize, Maximize, -, Close
 };
+void PrintTo(const StateCase& c, std::ostream* os) { *os << c.name; }
 
 class SystemMenuRows : public SystemMenuTest, public ::testing::WithParamInterface<StateCase> {};
 

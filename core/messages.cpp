@@ -144,8 +144,9 @@ int SystemAction(Window* window, int message, MessageParam p1, MessageParam p2, 
             BlinkingBackgrounds();
             break;
         case CAPTURE_CLOCK:
+            // The time is given at the next poll, so the first screen shows it.
             ms.clockWindow = window;
-            ms.clockCountdown = 1;
+            ms.clockCountdown = 0;
             break;
         case RELEASE_CLOCK:
             ms.clockWindow = nullptr;
@@ -429,13 +430,15 @@ int DispatchMessages() {
                 ShowCursor();
             }
             ms.lastPassIdle = false;
-            Con().Present();
+            if (m.message == STOP) Con().Present();  // the program's last screen
             return 0;
         }
     }
 
     ms.lastPassIdle = !delivered;
-    Con().Present();
+    // The console's wait presents the screen, once everything the key or the tick led to is
+    // drawn; a loop that never waits presents each pass.
+    if (ms.busyLoop) Con().Present();
     return 1;
 }
 

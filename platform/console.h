@@ -93,14 +93,20 @@ public:
     virtual int TakeElapsedTicks() = 0;
     // The idle wait of a modal loop: returns when input is waiting, when `timeout` has
     // passed, or at once when timeout is zero. A timeout of Ticks::max() waits for input only.
-    // The scripted console hands control to the test here.
-    virtual void WaitForInput(Ticks timeout) = 0;
+    // Whatever has been drawn is presented first, so no loop can wait with its screen
+    // unsent. The scripted console hands control to the test here.
+    void WaitForInput(Ticks timeout) {
+        Present();
+        Wait(timeout);
+    }
 
     // --- Speaker.
     virtual void Beep() = 0;
 
 protected:
     void Resize(int width, int height);  // clears the cells
+    // The wait itself, after the Present of WaitForInput.
+    virtual void Wait(Ticks timeout) = 0;
 
 private:
     int width_ = 0;

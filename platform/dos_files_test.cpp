@@ -410,7 +410,9 @@ TEST_F(DosFilesTest, ProgramFilesRunWithoutAnInterpreter) {
 
 TEST(RestartMachineDeathTest, EndsWithStatusThreeOrRunsTheRestartCommand) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    TestDrives drives;
+    // No drive folders: each child runs this test again up to its statement and ends by
+    // exit(), which would leave them behind in the temporary folder.
+    TestDrives::ClearEnvironment();
     EXPECT_EXIT(RestartMachine(), ::testing::ExitedWithCode(3),
                 "^Kolvaran: restart the machine to use the new boot files.\n$");
     setenv("KOLVARAN_RESTART", "echo restarting >&2; exit 5", 1);
@@ -422,6 +424,7 @@ TEST(RestartMachineDeathTest, EndsWithStatusThreeOrRunsTheRestartCommand) {
             RestartMachine();
         },
         ::testing::ExitedWithCode(3), "^terminal back\nKolvaran: restart");
+    TestDrives::ClearEnvironment();
 }
 
 TEST_F(DosFilesTest, FileStepsAreLoggedAndAKillAtOneLeavesTheOldFileWhole) {

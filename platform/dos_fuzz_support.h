@@ -14,20 +14,22 @@
 namespace platform {
 
 inline const std::filesystem::path& FuzzDrive() {
-    static const std::filesystem::path folder = [] {
+    // Never destroyed: the exit handler that removes the folder runs after the statics are
+    // gone, and a static path would be empty by then (and the folder left behind).
+    static const std::filesystem::path& folder = *[] {
         std::string pattern = (std::filesystem::temp_directory_path() / "kvfuzz-XXXXXX").string();
-        std::string made = mkdtemp(pattern.data());
-        setenv("KOLVARAN_DRIVE_C", made.c_str(), 1);
+        auto* made = new std::filesystem::path(mkdtemp(pattern.data()));
+        setenv("KOLVARAN_DRIVE_C", made->c_str(), 1);
         // Working inside drive C: keeps the host's working directory from being a drive of
         // its own, which an input naming another drive would then write into.
-        std::filesystem::current_path(made);
+        std::filesystem::current_path(*made);
         ResetDosFiles();
         SelectDrive('C');
         std::atexit([] {
             std::error_code ec;
             std::filesystem::remove_all(FuzzDrive(), ec);
         });
-        return std::filesystem::path(made);
+        return made;
     }();
     return folder;
 }

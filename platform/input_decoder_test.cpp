@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,8 @@ struct Case {
     std::string bytes;
     const char* expected;
 };
+// The case's name in the test log, not a dump of its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 // Captured byte strings and what each must become. Shift bytes: 01 right Shift, 02 left
 // Shift, 04 Ctrl, 08 Alt.

@@ -15,6 +15,10 @@ void AppendNumber(std::string& out, int n) { out += std::to_string(n); }
 
 constexpr std::uint8_t kUnknown = 0xFF;  // a shown cell whose look the terminal keeps unknown
 
+// A frame this small reaches the terminal in one read and is shown whole, so the cursor
+// cannot be seen passing over its cells; larger ones spanning rows hide it meanwhile.
+constexpr std::size_t kSmallFrame = 256;
+
 }  // namespace
 
 CursorState CursorFromShape(int column, int row, std::uint16_t shape, int width, int height) {
@@ -266,21 +270,27 @@ void ScreenRenderer::Render(std::span<const CellWord> cells, int width, int heig
     }
     const auto rowSize = static_cast<std::size_t>(width);
     const bool compare = lastCells_.size() == cells.size() && !wholeFrame;
+    int rowsDrawn = 0;
     for (int y = 0; y < height; ++y) {
         auto row = cells.subspan(static_cast<std::size_t>(y) * rowSize, rowSize);
         // A row whose cells are the words sent last time needs no look at all.
         if (compare && std::equal(row.begin(), row.end(), lastCells_.begin() + static_cast<std::ptrdiff_t>(y * width)))
             continue;
+        const std::size_t before = body.size();
         WriteRow(row, y, body);
+        if (body.size() != before) ++rowsDrawn;
     }
     lastCells_.assign(cells.begin(), cells.begin() + static_cast<std::ptrdiff_t>(width * height));
     SetGraphics(false, body);
 
     bool drew = !body.empty();
+    bool synchronized = false;
     if (drew) {
-        if (features_.synchronizedOutput) {
+        const bool small = !wholeFrame && (rowsDrawn <= 1 || body.size() <= kSmallFrame);
+        if (features_.synchronizedOutput && !small) {
             out += "\x1b[?2026h";
-        } else if (cursorVisible_ != 0) {
+            synchronized = true;
+        } else if (cursorVisible_ != 0 && !small) {
             out += "\x1b[?25l";  // no cursor flying across the screen while cells are sent
             cursorVisible_ = 0;
         }
@@ -302,7 +312,7 @@ void ScreenRenderer::Render(std::span<const CellWord> cells, int width, int heig
         out += "\x1b[?25l";
         cursorVisible_ = 0;
     }
-    if (drew && features_.synchronizedOutput) out += "\x1b[?2026l";
+    if (synchronized) out += "\x1b[?2026l";
 }
 
 }  // namespace platform

@@ -94,24 +94,47 @@ TEST(ScreenRenderer, CursorShapeVisibilityAndPosition) {
     EXPECT_EQ(Render(r, cells, 4, 2, CursorFromShape(2, 1, CURSOR_BLOCK, 4, 2)), "\x1b[2;3H\x1b[1 q\x1b[?25h");
     EXPECT_EQ(Render(r, cells, 4, 2, CursorFromShape(2, 1, CURSOR_UNDERLINE, 4, 2)), "\x1b[3 q");
     cells[0] = MakeCell('X', 0x07);
-    EXPECT_EQ(Render(r, cells, 4, 2, CursorFromShape(2, 1, CURSOR_UNDERLINE, 4, 2)),
-              "\x1b[?25l\x1b[HX\x1b[2;3H\x1b[?25h")
-        << "hidden while cells are sent";
+    EXPECT_EQ(Render(r, cells, 4, 2, CursorFromShape(2, 1, CURSOR_UNDERLINE, 4, 2)), "\x1b[HX\x1b[2;3H")
+        << "a small update is sent with the cursor left on";
     EXPECT_EQ(Render(r, cells, 4, 2, CursorFromShape(2, 1, CURSOR_UNDERLINE | CURSOR_HIDDEN_BIT, 4, 2)),
               "\x1b[?25l");
     EXPECT_EQ(Render(r, cells, 4, 2, CursorFromShape(9, 1, CURSOR_UNDERLINE, 4, 2)), "")
         << "off the screen it stays hidden";
 }
 
-TEST(ScreenRenderer, SynchronizedOutputWrapsFramesInsteadOfHidingTheCursor) {
-    RendererFeatures f;
-    f.synchronizedOutput = true;
-    ScreenRenderer r(f);
-    std::vector<CellWord> cells = Screen({"ab"}, 0x07);
-    CursorState cursor = CursorFromShape(0, 0, CURSOR_UNDERLINE, 2, 1);
-    Render(r, cells, 2, 1, cursor);
-    cells[1] = MakeCell('c', 0x07);
-    EXPECT_EQ(Render(r, cells, 2, 1, cursor), "\x1b[?2026h\x1b[Cc\x1b[H\x1b[?2026l");
+// Only an update over several rows, too big to be shown whole, is wrapped (synchronized
+// output) or has the cursor hidden while it is sent; a small one is sent as it is.
+TEST(ScreenRenderer, OnlyLargeMultiRowUpdatesHideTheCursorOrAreSynchronized) {
+    const int w = 80, h = 4;
+    auto page = [&](char first) {
+        std::vector<std::string> rows;
+        for (int y = 0; y < h; ++y) {
+            std::string row;
+            for (int x = 0; x < w; ++x) row += static_cast<char>(first + (x + y) % 20);
+            rows.push_back(row);
+        }
+        return Screen(rows, 0x07);
+    };
+    const CursorState cursor = CursorFromShape(0, 0, CURSOR_UNDERLINE, w, h);
+    for (bool synchronized : {false, true}) {
+        RendererFeatures f;
+        f.synchronizedOutput = synchronized;
+        ScreenRenderer r(f);
+        std::vector<CellWord> cells = page('a');
+        Render(r, cells, w, h, cursor);
+
+        std::vector<CellWord> two = cells;  // a typed character: its row and the status row
+        two[5] = MakeCell('X', 0x07);
+        two[3 * w + 70] = MakeCell('9', 0x07);
+        EXPECT_EQ(Render(r, two, w, h, cursor), "\x1b[5CX\x1b[4;71H9\x1b[H") << synchronized;
+
+        std::vector<CellWord> all = page('A');  // a new page
+        const std::string out = Render(r, all, w, h, cursor);
+        const std::string open = synchronized ? "\x1b[?2026h" : "\x1b[?25l";
+        const std::string close = synchronized ? "\x1b[?2026l" : "\x1b[?25h";
+        EXPECT_EQ(out.rfind(open, 0), 0u) << synchronized << ": " << out;
+        EXPECT_EQ(out.size() - out.rfind(close), close.size()) << synchronized << ": " << out;
+    }
 }
 
 TEST(ScreenRenderer, WithoutUtf8LinesAreDecGraphicsOrAscii) {

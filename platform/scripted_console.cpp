@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "platform/cp437.h"
 
@@ -127,7 +128,22 @@ int ScriptedConsole::TakeElapsedTicks() {
     return ticks;
 }
 
-void ScriptedConsole::WaitForInput(Ticks timeout) {
+void ScriptedConsole::CheckPresented() const {
+    const bool sameCells = presentedWidth_ == Width() && presented_.size() == Cells().size() &&
+                           std::equal(presented_.begin(), presented_.end(), Cells().begin());
+    if (!sameCells) {
+        int row = 0;
+        while (row < Height() && PresentedRow(row) == Row(row)) ++row;
+        throw NotPresented("the program waits with row " + std::to_string(row) +
+                           " drawn but not presented: \"" + Row(row) + "\"");
+    }
+    if (presentedColumn_ != CursorColumn() || presentedRow_ != CursorRow() ||
+        presentedShape_ != CursorShape())
+        throw NotPresented("the program waits with the cursor moved but not presented");
+}
+
+void ScriptedConsole::Wait(Ticks timeout) {
+    CheckPresented();
     ++waits_;
     lastWaitTimeout_ = timeout;
     if (timeout == Ticks::zero() || !input_.empty() || !typeAhead_.empty()) return;
@@ -191,6 +207,9 @@ void ScriptedConsole::Present() {
     ++presents_;
     presented_.assign(Cells().begin(), Cells().end());
     presentedWidth_ = Width();
+    presentedColumn_ = CursorColumn();
+    presentedRow_ = CursorRow();
+    presentedShape_ = CursorShape();
 }
 
 std::string ScriptedConsole::PresentedRow(int row) const {

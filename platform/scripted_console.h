@@ -17,6 +17,10 @@
 // Modal loops. When the program waits (WaitForInput) while no input is queued, the next
 // step queued with Then() runs; it may check the screen and queue more input. When no step
 // is left the wait throws ScriptExhausted, so a loop that would hang fails the test instead.
+//
+// Every wait first checks that what was last presented is what is drawn (cells, cursor
+// position and shape): a user would see the screen as it was presented, and would answer a
+// question that never reached the terminal. A difference throws NotPresented.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +36,10 @@ namespace platform {
 
 struct ScriptExhausted : std::runtime_error {
     ScriptExhausted() : std::runtime_error("the program waits for input but the script has ended") {}
+};
+
+struct NotPresented : std::logic_error {
+    explicit NotPresented(const std::string& what) : std::logic_error(what) {}
 };
 
 class ScriptedConsole : public Console {
@@ -114,8 +122,10 @@ public:
     void ShowMouse() override { ++mouseShown_; }
     void HideMouse() override { --mouseShown_; }
     int TakeElapsedTicks() override;
-    void WaitForInput(Ticks timeout) override;
     void Beep() override { ++beeps_; }
+
+protected:
+    void Wait(Ticks timeout) override;
 
 private:
     enum class ItemKind { Key, HoldKey, ReleaseKey, Shift, Move, Press, Release, RightPress,
@@ -128,6 +138,7 @@ private:
     ScriptedConsole& Queue(Item item);
     void Apply(const Item& item);
     void PlaceMouse(int column, int row);
+    void CheckPresented() const;
 
     std::deque<Item> input_;
     std::deque<std::function<void()>> steps_;
@@ -137,6 +148,8 @@ private:
     bool mousePresent_ = true;
     std::vector<CellWord> presented_;
     int presentedWidth_ = 0;
+    int presentedColumn_ = 0, presentedRow_ = 0;
+    std::uint16_t presentedShape_ = 0;
     int mouseShown_ = 0;
     int buttons_ = 0;
     int mouseColumn_ = 0;

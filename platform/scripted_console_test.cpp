@@ -71,6 +71,33 @@ TEST(ScriptedConsole, WaitRunsTheNextStepAndThrowsWhenNoneIsLeft) {
     EXPECT_EQ(console.LastWaitTimeout(), Ticks(3));
 }
 
+// The wait of every console presents first; the scripted one checks that it did, so a
+// screen that would never reach the terminal fails the test that leads to it.
+TEST(ScriptedConsole, EveryWaitPresentsAndChecksThatWhatIsDrawnWasPresented) {
+    struct Console : ScriptedConsole {
+        using ScriptedConsole::Wait;  // the wait without the Present before it
+    } console;
+    console.Then([] {}).Then([] {}).Then([] {});
+    console.WriteCell(3, 2, MakeCell('x', 0x07));
+    console.WaitForInput(Ticks::max());
+    EXPECT_EQ(console.PresentedRow(2), "   x" + std::string(76, ' '));
+    EXPECT_EQ(console.Presents(), 1);
+
+    console.WriteCell(4, 2, MakeCell('y', 0x07));
+    try {
+        console.Wait(Ticks::max());
+        ADD_FAILURE() << "a wait with row 2 unpresented went unnoticed";
+    } catch (const NotPresented& e) {
+        EXPECT_NE(std::string(e.what()).find("row 2"), std::string::npos) << e.what();
+    }
+    console.Present();
+    console.SetCursorPosition(9, 9);
+    EXPECT_THROW(console.Wait(Ticks::max()), NotPresented) << "the cursor moved unseen";
+    console.SetCursorShape(CURSOR_BLOCK);
+    console.WaitForInput(Ticks::max());
+    EXPECT_EQ(console.PendingSteps(), 1u);
+}
+
 TEST(ScriptedConsole, MouseStaysWithinItsTravel) {
     ScriptedConsole console(40, 10);
     console.SetMouseTravel(5, 2, 10, 4);

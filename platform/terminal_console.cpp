@@ -507,8 +507,12 @@ bool TerminalConsole::ProcessSignals() {
     return look;
 }
 
-void TerminalConsole::ReadTerminal() {
-    std::uint8_t buffer[4096];
+namespace {
+constexpr std::size_t kReadSize = 4096;
+}
+
+ssize_t TerminalConsole::ReadTerminal() {
+    std::uint8_t buffer[kReadSize];
     std::uint8_t shift = 0;
     if (linuxConsole_ && ConsoleShiftState(fd_, shift)) input_.Decoder().SetLegacyModifiers(shift);
     ssize_t n = ::read(fd_, buffer, sizeof buffer);
@@ -528,6 +532,7 @@ void TerminalConsole::ReadTerminal() {
             default: break;
         }
     }
+    return n;
 }
 
 bool TerminalConsole::Pump(int timeoutMs) {
@@ -548,14 +553,18 @@ bool TerminalConsole::Pump(int timeoutMs) {
             while (::read(shared.wakeRead, drain, sizeof drain) > 0) {
             }
         }
+        // One read takes all the terminal has sent unless it fills the buffer; only then is
+        // there a second look, so a pass costs one poll.
+        bool more = false;
         if (fds[0].revents & POLLIN) {
-            ReadTerminal();
+            more = ReadTerminal() == static_cast<ssize_t>(kReadSize);
         } else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) {
             hungUp_ = true;
         }
         if (hungUp_) look = true;
         look |= ProcessSignals();
-        wait = 0;  // take what else is there without waiting
+        if (!more) break;
+        wait = 0;
     }
     input_.CheckTimeout(Clock::now());
     return look;
@@ -616,17 +625,13 @@ void TerminalConsole::Beep() {
 
 // --- Keyboard -----------------------------------------------------------------------------
 
-bool TerminalConsole::KeyWaiting() {
-    if (open_) Pump(0);
-    return input_.KeyWaiting();
-}
+// The keyboard and mouse calls that every pass of the message loop makes read what the
+// pass's TakeElapsedTicks (or the wait before it) took in; they poll nothing themselves.
+bool TerminalConsole::KeyWaiting() { return input_.KeyWaiting(); }
 
 KeyEvent TerminalConsole::ReadKey() { return input_.ReadKey(); }
 
-std::uint8_t TerminalConsole::ShiftState() {
-    if (open_) Pump(0);
-    return input_.ShiftState();
-}
+std::uint8_t TerminalConsole::ShiftState() { return input_.ShiftState(); }
 
 bool TerminalConsole::LastKeyReleased() {
     if (open_) Pump(0);
@@ -638,26 +643,17 @@ void TerminalConsole::FlushTypeAhead() {
     input_.FlushTypeAhead();
 }
 
-void TerminalConsole::FlushKeyRepeats() {
-    if (open_) Pump(0);
-    input_.FlushKeyRepeats();
-}
+void TerminalConsole::FlushKeyRepeats() { input_.FlushKeyRepeats(); }
 
 // --- Mouse --------------------------------------------------------------------------------
 
 bool TerminalConsole::MousePresent() { return mouseEnabled_ || input_.MouseSeen(); }
 
-int TerminalConsole::MouseButtons() {
-    if (open_) Pump(0);
-    return input_.MouseButtons();
-}
+int TerminalConsole::MouseButtons() { return input_.MouseButtons(); }
 
 void TerminalConsole::MousePosition(int& column, int& row) { input_.MousePosition(column, row); }
 
-int TerminalConsole::LeftReleases() {
-    if (open_) Pump(0);
-    return input_.LeftReleases();
-}
+int TerminalConsole::LeftReleases() { return input_.LeftReleases(); }
 
 void TerminalConsole::SetMousePosition(int column, int row) { input_.SetMousePosition(column, row); }
 
@@ -669,26 +665,34 @@ void TerminalConsole::SetMouseTravel(int left, int top, int right, int bottom) {
 
 int TerminalConsole::TakeElapsedTicks() {
     if (!open_) return 0;
+    // The first call of every pass: the pass's one look at the terminal, unless the wait
+    // before it has just read it.
+    if (!freshInput_) Pump(0);
+    freshInput_ = false;
     std::int64_t ticks = std::chrono::duration_cast<Ticks>(Clock::now() - start_).count();
     std::int64_t elapsed = ticks - ticksTaken_;
     ticksTaken_ = ticks;
     return elapsed > INT_MAX ? INT_MAX : static_cast<int>(elapsed);
 }
 
-void TerminalConsole::WaitForInput(Ticks timeout) {
+void TerminalConsole::Wait(Ticks timeout) {
     if (!open_) return;
     const bool forever = timeout == Ticks::max();
     const Ticks limit = std::min(timeout, Ticks(182 * 3600 * 24 / 10));  // a day at most
     const Clock::time_point deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(limit);
     input_.PrepareWait();
-    if (Pump(0)) return;
+    // Input already taken in, or no wait asked for: the next pass looks at the terminal.
+    // A terminal that went away has nothing more to wait for.
+    if (hungUp_ || ProcessSignals()) return;
     if (input_.InputWaiting() || timeout <= Ticks::zero()) return;
     for (;;) {
         Clock::time_point until = deadline;
         if (auto d = input_.Deadline()) until = std::min(until, *d);
         int ms = forever && !input_.Deadline() ? -1 : MillisecondsUntil(until);
         if (!forever && Clock::now() >= deadline) return;
-        if (Pump(ms)) return;
+        const bool look = Pump(ms);
+        freshInput_ = true;
+        if (look) return;
         if (input_.InputWaiting()) return;
         if (suspended_ && !forever && Clock::now() >= deadline) return;
     }

@@ -37,6 +37,8 @@
 // Only one TerminalConsole can be open at a time.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <string>
 
@@ -96,8 +98,10 @@ public:
     void SetMousePosition(int column, int row) override;
     void SetMouseTravel(int left, int top, int right, int bottom) override;
     int TakeElapsedTicks() override;
-    void WaitForInput(Ticks timeout) override;
     void Beep() override;
+
+protected:
+    void Wait(Ticks timeout) override;
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -107,7 +111,8 @@ private:
     // (quit, resize, continue).
     bool Pump(int timeoutMs);
     bool ProcessSignals();
-    void ReadTerminal();
+    // How many bytes one read took (0 at the end, -1 on an error).
+    ssize_t ReadTerminal();
     bool Query(const std::string& queries);
     void Enter(bool pushKeyboard);
     void UpdateSize();
@@ -137,6 +142,8 @@ private:
     ScreenRenderer renderer_;
     Clock::time_point start_;
     std::int64_t ticksTaken_ = 0;
+    // The wait just read the terminal: the pass that follows it needs no look of its own.
+    bool freshInput_ = false;
     std::string frame_;
 };
 

@@ -400,10 +400,11 @@ TEST(TerminalConsole, ResizeChangesTheScreenSize) {
         TerminalConsole console;
         if (!console.Open()) return 90;
         if (console.Width() != 80 || console.Height() != 25) return 1;
+        console.Beep();  // the first size is read: the test may resize now
         while (!console.TakeResized()) console.WaitForInput(Ticks::max());
         return console.Width() == 100 && console.Height() == 30 ? 0 : 2;
     });
-    ASSERT_TRUE(p.WaitFor(kSetupDone));
+    ASSERT_TRUE(p.WaitFor("\a"));
     p.Resize(100, 30);
     EXPECT_EQ(p.Wait(), 0);
 }

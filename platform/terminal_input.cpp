@@ -36,7 +36,7 @@ void TerminalInput::Take(const std::vector<InputEvent>& events) {
                     if (typedKeys_ >= kTypeAheadLimit) break;
                     ++typedKeys_;
                 }
-                queue_.push_back({true, e.key, e.fromPaste, false});
+                queue_.push_back({true, e.key, e.fromPaste, false, e.repeat});
                 break;
             case InputEventType::Modifiers:
                 queue_.push_back({false, {0, e.shiftState}, false, false});
@@ -158,11 +158,11 @@ void TerminalInput::FlushTypeAhead() {
 
 void TerminalInput::FlushKeyRepeats() {
     if (!lastRead_) return;
-    while (!queue_.empty()) {
-        const Entry& e = queue_.front();
-        if (!e.isKey || e.fromPaste || e.key.code != lastRead_->code ||
-            e.key.shiftState != lastRead_->shiftState)
-            break;
+    auto same = [&](const Entry& e) {
+        return e.isKey && !e.fromPaste && e.key.code == lastRead_->code &&
+               e.key.shiftState == lastRead_->shiftState;
+    };
+    while (queue_.size() >= 2 && same(queue_[0]) && queue_[0].repeat && same(queue_[1])) {
         queue_.pop_front();
         if (typedKeys_ > 0) --typedKeys_;
     }

@@ -56,8 +56,10 @@ public:
     std::uint8_t ShiftState();
     bool LastKeyReleased() const { return !decoder_.AnyKeyHeld(); }
     void FlushTypeAhead();  // drops typed keys; pasted text and modifier changes stay
-    // Drops the typed keys right behind the last key read that are that same key again
-    // (its auto-repeat); any other key ends the run and stays, as does everything after it.
+    // Drops the auto-repeats of the last key read that pile up behind it: only keys the
+    // terminal marks as repeats (kitty protocol), and only while another of the same key
+    // follows, so the last of a run still arrives. Keys typed again (a burst, a paste, a
+    // macro) are never taken for repeats; any other key ends the run.
     void FlushKeyRepeats();
 
     bool MouseSeen() const { return mouseSeen_; }
@@ -86,6 +88,7 @@ private:
         KeyEvent key;
         bool fromPaste = false;
         bool reported = false;  // a modifier change that ShiftState() has shown
+        bool repeat = false;    // the terminal reports it as a typematic repeat
         int passes = 0;         // waits of the program it has stood at the head through
     };
     struct MouseReport {

@@ -119,22 +119,38 @@ TEST_F(InputModel, FlushDropsTypedKeysButNotPastedText) {
     EXPECT_FALSE(input.KeyWaiting());
 }
 
-TEST_F(InputModel, FlushingRepeatsDropsOnlyTheSameKeyRightBehindTheOneRead) {
-    // Keys that arrive in one burst: the repeats of Right, then other keys typed quickly.
-    Feed("\x1b[C\x1b[C\x1b[C\x1b[1;2CRab\x1b[C");
-    ASSERT_TRUE(input.KeyWaiting());
-    EXPECT_EQ(input.ReadKey().code, KEY_RIGHT);
-    input.FlushKeyRepeats();
-    std::string rest;
+// Reads every key the way the message loop's poll does: after each cursor key, the repeats
+// piled up behind it are flushed.
+std::string ReadAllFlushingRepeats(TerminalInput& input) {
+    std::string keys;
     while (input.KeyWaiting()) {
         KeyEvent k = input.ReadKey();
         char buf[16];
         std::snprintf(buf, sizeof buf, "%04X/%02X ", k.code, k.shiftState);
-        rest += buf;
+        keys += buf;
         input.FlushKeyRepeats();
     }
-    // Shift+Right is another key combination and ends the run; the later Right stays too.
-    EXPECT_EQ(rest, "10CD/02 0052/00 0061/00 0062/00 10CD/00 ");
+    return keys;
+}
+
+TEST_F(InputModel, KeysTypedInABurstAreNeverTakenForRepeats) {
+    // A macro, a paste without bracketing or quick typing: the same key again and again.
+    Feed("\t\t\x1b[C\x1b[C\x1b[C\x1b[1;2C\x1b[1;2C\x1b[1;2C\x1b[1;2CRab\x1b[C");
+    EXPECT_EQ(ReadAllFlushingRepeats(input),
+              "0009/00 0009/00 10CD/00 10CD/00 10CD/00 10CD/02 10CD/02 10CD/02 10CD/02 0052/00 "
+              "0061/00 0062/00 10CD/00 ");
+    Feed("z");
+    EXPECT_TRUE(input.KeyWaiting());
+}
+
+TEST_F(KittyInputModel, OnlyRepeatsTheTerminalMarksArePiledUpAndTheLastOfARunStays) {
+    // Right pressed, held (four repeats), released; pressed twice more; Down held.
+    Feed("\x1b[1;1C\x1b[1;1:2C\x1b[1;1:2C\x1b[1;1:2C\x1b[1;1:2C\x1b[1;1:3C"
+         "\x1b[1;1C\x1b[1;1:3C\x1b[1;1C\x1b[1;1:3C"
+         "\x1b[1;1B\x1b[1;1:2B\x1b[1;1:2B\x1b[1;1:2D");
+    EXPECT_EQ(ReadAllFlushingRepeats(input), "10CD/00 10CD/00 10CD/00 10D0/00 10D0/00 10CB/00 ")
+        << "the repeats go while the same key follows them, so a run keeps its last unless a "
+           "press of that key comes next; presses typed again all stay; another key ends a run";
     Feed("z");
     EXPECT_TRUE(input.KeyWaiting()) << "the dropped keys left no count behind";
 }
