@@ -80,7 +80,7 @@ void AddEntry(const EntryKind& kind) {
 
 void DeleteEntry(const EntryKind& kind) {
     SetListTitle(kind.deleteTitle);
-    if (!kind.choose()) return;
+    if (!kind.choose() || !ConfirmDeletion(catalogue.*(kind.workRecord))) return;
     DeleteBootEntry(kind.type, catalogue.*(kind.workRecord));
 }
 

@@ -8,8 +8,8 @@
 void AddAutoexecEntry();
 void AddConfigEntry();
 
-// ID_AUTODEL, ID_CONFIGDEL: the chosen entry's file is deleted, its slot freed, and the link
-// to it cleared in every record. No question is asked.
+// ID_AUTODEL, ID_CONFIGDEL: after a Yes to "Delete "DESCRIPTION" and its file?", the links
+// to the chosen entry are cleared in every record, its slot freed and its file deleted.
 void DeleteAutoexecEntry();
 void DeleteConfigEntry();
 

@@ -122,12 +122,58 @@ TEST_F(BootEntryTest, DeleteRemovesTheFileFreesTheSlotAndClearsEveryLinkToIt) {
             EXPECT_TRUE(Shows(k.title));
             con.Key(k.remove == DeleteAutoexecEntry ? KEY_DN : KEY_HOME).Key(KEY_ENTER);
         });
+        con.Then([&] {
+            const std::string description = k.remove == DeleteAutoexecEntry ? "Other" : "Base";
+            EXPECT_TRUE(Shows("Delete \"" + description + "\" and its file?"));
+            con.Key(KEY_TAB).Key(KEY_ENTER);  // from No to Yes
+        });
         k.remove();
         EXPECT_EQ(Catalogue(), CatalogueOf(k.after));
         EXPECT_FALSE(Exists("kolvaran/" + k.file));
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home), {}), 4);
         // The entries in force are what the boot files hold, deleted or not.
         EXPECT_STREQ(settings.currentConfig.data(), "cfg000.kv");
+    }
+}
+
+// Delete asks first, with No taking an Enter: Delete, Enter, Enter keeps the first entry.
+TEST_F(BootEntryTest, DeleteAsksAndOnlyYesDeletes) {
+    const std::vector<TestRecord> before = {{"First", "auto000.kv", "", "", ENTRY_AUTOEXEC},
+                                            {"Himem", "", "cfg000.kv", "", ENTRY_CONFIG},
+                                            {"Doom", "", "", "prog000.kv", ENTRY_PROGRAM}};
+    struct Command {
+        void (*remove)();
+        const char* description;
+        const char* file;
+    };
+    const Command commands[] = {{DeleteAutoexecEntry, "First", "auto000.kv"},
+                                {DeleteConfigEntry, "Himem", "cfg000.kv"},
+                                {DeleteProgram, "Doom", "prog000.kv"}};
+    struct Answer {
+        const char* name;
+        std::vector<KeyCode> keys;
+        bool deletes;
+    };
+    const Answer answers[] = {{"Enter", {KEY_ENTER}, false}, {"n", {'n'}, false}, {"Esc", {KEY_ESC}, false},
+                              {"y", {'y'}, true}};
+    for (const Command& command : commands) {
+        for (const Answer& answer : answers) {
+            SCOPED_TRACE(std::string(command.description) + " answered " + answer.name);
+            Seed(before);
+            for (const char* name : {"auto000.kv", "cfg000.kv", "prog000.kv"})
+                Write(std::string("kolvaran/") + name, std::string(280, 'x'));
+            con.Then([&] { con.Key(KEY_ENTER); });  // the first line of the list
+            con.Then([&] {
+                EXPECT_TRUE(Shows(std::string("Delete \"") + command.description + "\" and its file?"));
+                EXPECT_TRUE(Shows("  Yes   ") && Shows("   No   "));
+                for (KeyCode key : answer.keys) con.Key(key);
+            });
+            command.remove();
+            EXPECT_EQ(Exists(std::string("kolvaran/") + command.file), !answer.deletes);
+            if (!answer.deletes) {
+                EXPECT_EQ(Catalogue(), CatalogueOf(before));
+            }
+        }
     }
 }
 

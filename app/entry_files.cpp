@@ -38,6 +38,12 @@ char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 
 }  // namespace
 
+void DeleteEntryFile(std::string_view fileName) {
+    auto path = HomeEntryPath(fileName);
+    if (!path || !platform::FileExists(*path)) return;
+    if (!platform::DeleteFile(*path)) ReportError("Cannot delete " + *path);
+}
+
 std::optional<std::string> ReadTextFile(std::string_view path) {
     return platform::ReadFile(path, platform::FileType::Text);
 }
@@ -160,13 +166,16 @@ bool AddBootEntry(std::int16_t kind, std::string description) {
 bool DeleteBootEntry(std::int16_t kind, CatalogueRecord& record) {
     const KindConstants* k = Constants(kind);
     if (k == nullptr) return false;
-    // The slot is freed first: an entry whose record cannot be written keeps its file.
-    record.type = ENTRY_FREE;
-    if (!WriteRecord(record)) {
-        record.type = kind;
-        return false;
-    }
-    if (auto path = HomeEntryPath(FieldText(record.*(k->ownFile)))) platform::DeleteFile(*path);
-    ClearLinks(kind, record);
+    // In this order a kill at any step leaves no link to a missing file: the links go first
+    // (the entry is still whole), then the slot is freed, and only then is the file, which
+    // nothing names any more, removed. A file left by a kill before its removal keeps its
+    // name taken, so no new entry inherits it.
+    if (!ClearLinks(kind, record)) return false;
+    CatalogueRecord freed = record;
+    freed.type = ENTRY_FREE;
+    (freed.*(k->ownFile)).fill('\0');
+    if (!WriteRecord(freed)) return false;
+    DeleteEntryFile(FieldText(record.*(k->ownFile)));
+    record = freed;
     return true;
 }

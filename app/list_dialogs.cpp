@@ -3,9 +3,11 @@
 #include <cstdio>
 
 #include "app/dialog_templates.h"
+#include "app/fixed_text.h"
 #include "app/error_report.h"
 #include "controls/listbox.h"
 #include "core/command_ids.h"
+#include "menus_dialogs/message_box.h"
 #include "platform/dos_files.h"
 
 namespace {
@@ -27,6 +29,13 @@ constexpr ListKind kListKinds[] = {
     {&ProgList, ID_PROGLIST, ENTRY_PROGRAM, &CatalogueState::programRecord,
      &CatalogueRecord::programFile, &CatalogueState::chosenProgram},
 };
+
+int DeletionQuestionProc(Window* box, int message, MessageParam p1, MessageParam p2) {
+    const int result = ConfirmBoxHandler(box, message, p1, p2);
+    if (message == INITIATE_DIALOG)
+        if (Window* no = WindowOfControl(TemplateOf(box), ID_CANCEL)) SendMessage(no, SETFOCUS, 1, 0);
+    return result;
+}
 
 const ListKind* KindOfDialog(const Window* dialog) {
     const DialogTemplate* shown = TemplateOf(dialog);
@@ -141,4 +150,10 @@ int CountRecords(std::int16_t type) {
     while (file->Read(buffer) == bytes.size())
         if (DecodeRecord(bytes).type == type) ++count;
     return count;
+}
+
+bool ConfirmDeletion(const CatalogueRecord& record) {
+    const std::string question = "Delete \"" + FieldText(record.description) + "\" and its file?";
+    return ShowMessageBox(nullptr, nullptr, question.c_str(), 2, DeletionQuestionProc, kYesButton, kNoButton, ID_OK,
+                          ID_CANCEL, true) == 1;
 }

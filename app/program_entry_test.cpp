@@ -218,7 +218,7 @@ TEST_F(EntryTest, AboutAndShowConfigurationBoxes) {
         console.Key(KEY_ENTER);
     });
     Alt(KEY_ALT_O);
-    Key('c');
+    Key('o');
     Then([this] {
         EXPECT_TRUE(ScreenHas("Current Configuration"));
         const int row = RowOf("Autoexec.bat: auto001.kv");

@@ -104,7 +104,7 @@ bool DeleteProgramEntry() {
         record.type = ENTRY_PROGRAM;
         return false;
     }
-    if (auto path = HomeEntryPath(FieldText(record.programFile))) platform::DeleteFile(*path);
+    DeleteEntryFile(FieldText(record.programFile));
     return true;
 }
 

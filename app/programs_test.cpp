@@ -161,6 +161,7 @@ TEST_F(ProgramTest, DeleteRemovesTheProgramFileAndFreesItsSlot) {
         EXPECT_TRUE(Shows("Delete A Program"));
         con.Key(KEY_DN).Key(KEY_ENTER);
     });
+    con.Then([&] { con.Type("y"); });
     DeleteProgram();
     std::vector<TestRecord> after = kPrograms;
     after[3].type = ENTRY_FREE;
