@@ -3,8 +3,8 @@
 #pragma once
 
 // ID_AUTOADD, ID_CONFIGADD: a description from the "Description" dialog, then the boot
-// file's text becomes a new entry. A boot file that cannot be read is reported and nothing
-// is added.
+// file's text becomes a new entry; a missing boot file gives an empty one. A boot file that
+// is there but cannot be read is reported and nothing is added.
 void AddAutoexecEntry();
 void AddConfigEntry();
 

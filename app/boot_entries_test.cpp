@@ -69,18 +69,35 @@ TEST_F(BootEntryTest, ADescriptionTakesSixtyFourCharacters) {
     EXPECT_EQ(Catalogue(), CatalogueOf({{std::string(64, 'd'), "", "cfg000.kv", "", ENTRY_CONFIG}}));
 }
 
-TEST_F(BootEntryTest, AddCancelledOrWithoutBootFileChangesNothing) {
+TEST_F(BootEntryTest, AddCancelledOrWithAnUnreadableBootFileChangesNothing) {
     Write("AUTOEXEC.BAT", Dos("@echo off\n"));
     con.Then([&] { con.Type("Never").Key(KEY_ESC); });
     AddAutoexecEntry();
-    std::filesystem::remove(driveC / "AUTOEXEC.BAT");
-    ThenError("Cannot read c:\\autoexec.bat");
-    AddAutoexecEntry();
+    std::filesystem::create_directory(driveC / "CONFIG.SYS");  // there, but no file to read
     ThenError("Cannot read c:\\config.sys");
     AddConfigEntry();
     EXPECT_EQ(Catalogue(), "");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home), {}), 1) << "desc.kv alone";
-    EXPECT_EQ(shownErrors.size(), 2u);
+    EXPECT_EQ(shownErrors.size(), 1u);
+}
+
+// A machine without the boot file gets its first entry: an empty one (an AUTOEXEC.BAT entry
+// still starts kv again).
+TEST_F(BootEntryTest, AddWithoutTheBootFileOffersAnEmptyEntry) {
+    con.Then([&] {
+        EXPECT_TRUE(Shows("Description"));
+        TypeDescription(con, "First config");
+    });
+    AddConfigEntry();
+    con.Then([&] { TypeDescription(con, "First autoexec"); });
+    AddAutoexecEntry();
+    EXPECT_TRUE(shownErrors.empty());
+    EXPECT_EQ(Catalogue(), CatalogueOf({{"First config", "", "cfg000.kv", "", ENTRY_CONFIG},
+                                        {"First autoexec", "auto000.kv", "", "", ENTRY_AUTOEXEC}}));
+    EXPECT_EQ(Read("kolvaran/cfg000.kv"), "");
+    EXPECT_EQ(Read("kolvaran/auto000.kv"), Dos("c:\\kolvaran\\kv.exe\n"));
+    EXPECT_FALSE(Exists("CONFIG.SYS"));
+    EXPECT_FALSE(Exists("AUTOEXEC.BAT"));
 }
 
 TEST_F(BootEntryTest, DeleteRemovesTheFileFreesTheSlotAndClearsEveryLinkToIt) {

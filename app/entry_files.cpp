@@ -38,6 +38,13 @@ char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 
 }  // namespace
 
+std::string CannotCreateText(const char* what) {
+    std::string text = what;
+    const std::string home = std::string(1, settings.bootDrive) + ":" + FieldText(settings.homeDirectory);
+    if (!platform::IsDirectory(home)) text += "\nThe home directory " + home + " does not exist";
+    return text;
+}
+
 void DeleteEntryFile(std::string_view fileName) {
     auto path = HomeEntryPath(fileName);
     if (!path || !platform::FileExists(*path)) return;
@@ -142,7 +149,7 @@ bool AddBootEntry(std::int16_t kind, std::string description) {
     std::string text = ReadTextFile(BootPath(kind)).value_or("");
     FileNameField& own = record.*(k->ownFile);
     if (!NextEntryFileName(own, k->prefix)) {
-        ReportError("Cannot create entry file");
+        ReportError(CannotCreateText("Cannot create entry file"));
         return false;
     }
     if (kind == ENTRY_AUTOEXEC && !ContainsStartLine(text)) {
@@ -152,7 +159,7 @@ bool AddBootEntry(std::int16_t kind, std::string description) {
     }
     std::string entryPath = HomePath(FieldText(own));
     if (!WriteTextFile(text, entryPath)) {
-        ReportError("Cannot create entry file");
+        ReportError(CannotCreateText("Cannot create entry file"));
         own.fill('\0');
         return false;
     }

@@ -42,6 +42,10 @@ bool WriteProgramConfiguration(const CatalogueRecord& record);
 // record is written. Nothing is left half-done: when the entry file cannot be written the
 // catalogue is not touched ("Cannot create entry file").
 bool AddBootEntry(std::int16_t kind, std::string description);
+// The error of a new entry or program file that cannot be written, with the reason the
+// user can act on: "Cannot create entry file\nThe home directory c:\kolvaran does not
+// exist" when it is missing, else the text alone.
+std::string CannotCreateText(const char* what);
 // Removes a deleted entry's or program's file from the home directory (a name with a drive,
 // a separator or ".." names none); one that is there but cannot be removed is reported.
 void DeleteEntryFile(std::string_view fileName);

@@ -115,7 +115,8 @@ TEST_F(EntryFilesTest, AnEntryThatCannotBeWrittenLeavesNothingBehind) {
     fs::remove_all(home);
     ClearRecord(catalogue.autoexecRecord);
     EXPECT_FALSE(AddBootEntry(ENTRY_AUTOEXEC, "Entry"));
-    EXPECT_EQ(Errors(), std::vector<std::string>{"Cannot create entry file"});
+    EXPECT_EQ(Errors(), std::vector<std::string>{
+                            "Cannot create entry file\nThe home directory c:\\kolvaran does not exist"});
     EXPECT_FALSE(fs::exists(home));
 
     // The entry file is written but the catalogue is gone: the entry file goes too.

@@ -75,7 +75,7 @@ bool AddProgramEntry() {
     record.type = ENTRY_PROGRAM;
     if (!NextEntryFileName(record.programFile, "prog") ||
         !WriteProgramFile(FieldText(record.programFile), programData)) {
-        ReportError("Unable to create program data file");
+        ReportError(CannotCreateText("Unable to create program data file"));
         record.programFile.fill('\0');
         return false;
     }

@@ -162,6 +162,9 @@ public:
 private:
     friend bool CopyFile(std::string_view fromDosPath, std::string_view toDosPath);
     friend std::unique_ptr<DosFile> OpenPrinter(std::string_view device, FileType type);
+// What the device stands for, for an error that must say where printing was to go:
+// "COM3 prints to /tmp/out (KOLVARAN_COM3)", "COM3: KOLVARAN_COM3 is not set", ...
+std::string DescribePrinter(std::string_view device);
     explicit DosFile(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
     bool failed_ = false;
@@ -191,6 +194,9 @@ bool IsPrinterDevice(std::string_view name);
 // (added at its end), or a pipe into the command when the value starts with '|'; LPT1-LPT3
 // without a variable pipe into `lp` when it is on the PATH. Nothing otherwise.
 std::unique_ptr<DosFile> OpenPrinter(std::string_view device, FileType type);
+// What the device stands for, for an error that must say where printing was to go:
+// "COM3 prints to /tmp/out (KOLVARAN_COM3)", "COM3: KOLVARAN_COM3 is not set", ...
+std::string DescribePrinter(std::string_view device);
 
 // ---------------------------------------------------------------- processes
 
