@@ -68,6 +68,14 @@ void RunMessageLoop() {
     }
 }
 
+// The settings just read may have moved the home since this start's home: every file
+// follows them there, unless that folder is gone.
+void FollowSettingsHome() {
+    if (!platform::IsDirectory(HomeDirectoryPath())) ReturnToStartHome();
+    BuildCataloguePath();
+    CreateCatalogueIfMissing();
+}
+
 }  // namespace
 
 void RegisterKolvaranClasses() {
@@ -81,7 +89,7 @@ void RegisterKolvaranClasses() {
     SetMenuCheckQuery([](int command) { return MenuCommandChecked(&MainMenu, command) != 0; });
 }
 
-int RunKolvaran(const char* programPath, ConsoleEvents events) {
+int RunKolvaran(const char* programPath, ConsoleEvents events, const char* homeArgument) {
     consoleEvents = events;
     SetPassHook(ProgramPass);
     int status = 0;
@@ -89,7 +97,8 @@ int RunKolvaran(const char* programPath, ConsoleEvents events) {
         settings.bootDrive = 'c';
         SetFieldText(settings.homeDirectory, "\\kolvaran");
         ShowEditorModesInMenu();
-        TakeOverHandover();
+        if (!TakeOverHandover() && homeArgument != nullptr) TakeHomeArgument(homeArgument);
+        RememberStartHome();
         BuildCataloguePath();
         CreateCatalogueIfMissing();
         InitMessageSystem();
@@ -98,6 +107,7 @@ int RunKolvaran(const char* programPath, ConsoleEvents events) {
             CreateWindow(APPLICATION, kApplicationTitle, 0, 0, -1, -1, &MainMenu, nullptr,
                          MainWindowProc, ATTR_MOVABLE | ATTR_SIZABLE | ATTR_BORDER | ATTR_STATUSBAR);
         mainWindowState.applicationWindow = application;
+        FollowSettingsHome();
         if (application != nullptr) {
             InstallApplicationServices(application);
             SendMessage(application, SETFOCUS, 1, 0);

@@ -110,11 +110,100 @@ TEST_F(EntryTest, KvRunGoesToTheHomeDirectoryInForceAtTheEnd) {
         EXPECT_TRUE(ScreenHas("Home Directory:"));
         console.Type("\\tools\\kv").Key(KEY_ENTER);
     });
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Copy the entries and programs there?"));
+        console.Type("n");
+    });
     Leave();
     EXPECT_EQ(RunProgram(), 0);
     EXPECT_EQ(platform::TestDrives::Read(c / "tools" / "kv" / "kv.run"), "exit\r\n");
     EXPECT_FALSE(HomeFileExists("kv.run"));
-    EXPECT_EQ(catalogue.cataloguePath, "c:\\kolvaran\\desc.kv");  // built once, at the start
+    EXPECT_EQ(catalogue.cataloguePath, "c:\\tools\\kv\\desc.kv");  // the catalogue went along
+}
+
+// A home moved with Options, Home Directory holds at the next start: the start's home keeps
+// a copy of the settings that names the new one, and everything is read from there.
+TEST_F(EntryTest, AMovedHomeHoldsAtTheNextStart) {
+    ProgramData data;
+    SetFieldText(data.programPath, "C:\\GAMES\\DOOM.EXE");
+    const ProgramBytes program = EncodeProgramData(data);
+    const std::string programBytes(program.begin(), program.end());
+    platform::TestDrives::Write(home / "prog000.kv", programBytes);
+    const std::string desc = RecordBytesByHand("Doom", "", "", "prog000.kv", 0, ENTRY_PROGRAM);
+    platform::TestDrives::Write(home / "desc.kv", desc);
+    const std::filesystem::path moved = c / "tools" / "kv";
+    std::filesystem::create_directories(moved);
+    Alt(KEY_ALT_O);
+    Key('h');
+    Then([this] { console.Type("\\tools\\kv").Key(KEY_ENTER); });
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("No catalogue in c:\\tools\\kv"));
+        console.Type("y");
+    });
+    Alt(KEY_ALT_O);
+    Key('s');  // Save Options
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(platform::TestDrives::Read(moved / "desc.kv"), desc);
+    EXPECT_EQ(platform::TestDrives::Read(moved / "prog000.kv"), programBytes);
+    const std::string cfg = platform::TestDrives::Read(moved / "Kolvaran.cfg");
+    ASSERT_EQ(cfg.size(), SETTINGS_SIZE);
+    EXPECT_EQ(HomeFile("Kolvaran.cfg"), cfg);  // where the next start looks
+    EXPECT_EQ(std::string(cfg.c_str() + 223), "\\tools\\kv");
+
+    // The next start: the list comes from the new home; kv.run goes there.
+    ResetKolvaranState();
+    RegisterKolvaranClasses();
+    platform::TestDrives::Write(home / "desc.kv", "");  // the old one no longer counts
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Doom"));
+        console.Key(KEY_ESC);
+    });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(catalogue.cataloguePath, "c:\\tools\\kv\\desc.kv");
+    EXPECT_EQ(platform::TestDrives::Read(moved / "kv.run"), "exit\r\n");
+
+    // A new home that is gone again: the start stays in its own home.
+    std::filesystem::remove_all(moved);
+    ResetKolvaranState();
+    RegisterKolvaranClasses();
+    Then([this] { console.Key(KEY_ESC); });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(catalogue.cataloguePath, "c:\\kolvaran\\desc.kv");
+}
+
+// Without a handover file, the home comes from the argument install puts after KV.EXE.
+TEST_F(EntryTest, TheHomeComesFromTheArgumentAfterKvExe) {
+    const std::filesystem::path tools = c / "TOOLS" / "KV";
+    ProgramData data;
+    SetFieldText(data.programPath, "C:\\UTIL\\EDIT.EXE");
+    const ProgramBytes program = EncodeProgramData(data);
+    platform::TestDrives::Write(tools / "prog000.kv", std::string(program.begin(), program.end()));
+    platform::TestDrives::Write(tools / "desc.kv", RecordBytesByHand("Editor", "", "", "prog000.kv", 0, ENTRY_PROGRAM));
+    struct Case {
+        const char* argument;
+        const char* catalogue;
+    };
+    for (const Case& k : {Case{"C:\\TOOLS\\KV", "C:\\TOOLS\\KV\\desc.kv"},
+                          Case{"\\TOOLS\\KV\\", "c:\\TOOLS\\KV\\desc.kv"},
+                          Case{"/x", "c:\\kolvaran\\desc.kv"}}) {
+        SCOPED_TRACE(k.argument);
+        ResetKolvaranState();
+        RegisterKolvaranClasses();
+        const bool found = std::string(k.argument) != "/x";
+        console.ClearScript();
+        Then([this, found] {
+            EXPECT_EQ(ScreenHas("Editor"), found);
+            console.Key(KEY_ESC);
+        });
+        Leave();
+        EXPECT_EQ(RunProgram({}, k.argument), 0);
+        EXPECT_EQ(catalogue.cataloguePath, k.catalogue);
+        EXPECT_EQ(std::filesystem::exists(tools / "kv.run"), found);
+        std::filesystem::remove(tools / "kv.run");
+    }
 }
 
 TEST_F(EntryTest, TheHandoverNamesTheHomeDirectoryOfThisRun) {
