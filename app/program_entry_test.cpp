@@ -50,8 +50,8 @@ TEST_F(EntryTest, TheExitQuestionAnsweredNoKeepsEverything) {
     EXPECT_EQ(HomeFile("kv.run"), "exit\r\n");
 }
 
-// Reboot clears the exit flag also when it is answered No; Alt+F4 keeps the flag as it is,
-// Exit and the system menu's Close set it again.
+// A Reboot answered No leaves the exit question and the exit line as they were: every way
+// out asks and writes "exit"; a Yes restarts with "exit" in kv.run.
 enum class Way { None, AltF4, Exit, SystemClose };
 struct Ending {
     const char* name;
@@ -95,12 +95,51 @@ TEST_P(EndingTest, StatusAndKvRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, EndingTest,
-    ::testing::Values(Ending{"RebootYesRestarts", true, Way::None, 3, false, nullptr},
-                      Ending{"RebootNoThenAltF4AsksNothing", false, Way::AltF4, 0, false, nullptr},
+    ::testing::Values(Ending{"RebootYesRestarts", true, Way::None, 3, false, "exit\r\n"},
+                      Ending{"RebootNoThenAltF4AsksAndWritesExit", false, Way::AltF4, 0, true, "exit\r\n"},
                       Ending{"RebootNoThenExitAsksAndWritesExit", false, Way::Exit, 0, true, "exit\r\n"},
                       Ending{"RebootNoThenSystemCloseAsksAndWritesExit", false, Way::SystemClose, 0, true,
                              "exit\r\n"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A Select that is cancelled or fails restarts nothing, so kv still ends with the exit
+// question and "exit" over the run batch line an earlier run left in kv.run.
+TEST_F(EntryTest, ACancelledOrFailedSelectKeepsTheExitQuestionAndLine) {
+    platform::TestDrives::Write(home / "desc.kv", RecordBytesByHand("Gone", "auto000.kv", "", "", 0, ENTRY_AUTOEXEC) +
+                                                      RecordBytesByHand("Base", "", "cfg000.kv", "", 111, ENTRY_CONFIG));
+    platform::TestDrives::Write(home / "cfg000.kv", "FILES=30\r\n");
+    struct Case {
+        const char* name;
+        KeyCode cascade;
+        KeyCode answer;  // in the list
+    };
+    for (const Case& k : {Case{"autoexec cancelled", 'a', KEY_ESC}, Case{"config cancelled", 'c', KEY_ESC},
+                          Case{"autoexec whose file is gone", 'a', KEY_ENTER}}) {
+        SCOPED_TRACE(k.name);
+        ResetKolvaranState();
+        RegisterKolvaranClasses();
+        console.ClearScript();
+        Key(KEY_ESC);  // the first list
+        platform::TestDrives::Write(home / "kv.run", "c:\\kolvaran\\tmp.run\r\n");
+        Alt(KEY_ALT_O);
+        Key(k.cascade);
+        Key('s');
+        Then([this, k] {
+            EXPECT_TRUE(ScreenHas("Select A"));
+            console.Key(k.answer);
+        });
+        if (k.answer == KEY_ENTER) {
+            Then([this] {
+                EXPECT_TRUE(ScreenHas("Cannot open autoexec.bat entry file"));
+                console.Key(KEY_ENTER);
+            });
+        }
+        Keys({{KEY_ALT_F4, SHIFT_ALT}});
+        AnswerExit(true);
+        EXPECT_EQ(RunProgram(), 0);
+        EXPECT_EQ(HomeFile("kv.run"), "exit\r\n");
+    }
+}
 
 TEST_F(EntryTest, KvRunGoesToTheHomeDirectoryInForceAtTheEnd) {
     std::filesystem::create_directories(c / "tools" / "kv");
