@@ -139,8 +139,23 @@ bool WriteRecord(CatalogueRecord& record) {
     }
     CatalogueRecord placed = record;
     placed.position = static_cast<std::int32_t>(offset);
+    // An added record that does not fit (a full disk) must leave no part of itself: the
+    // file is cut back to its length, and a partial record it ended with gets its bytes back.
+    const bool extends = size >= 0 && offset + RECORD_SIZE > size;
+    std::string tail;
+    if (extends && offset < size) {
+        tail.resize(static_cast<std::size_t>(size - offset));
+        if (!file->Seek(offset) || file->Read(tail) != tail.size()) tail.clear();
+    }
     bool written = WriteRecordAt(*file, offset, placed);
     if (!file->Close() || !written) {
+        if (extends) {
+            platform::TruncateFile(catalogue.cataloguePath, size);
+            if (!tail.empty()) {
+                if (auto again = DosFile::Open(catalogue.cataloguePath, FileMode::Update, FileType::Binary))
+                    if (again->Seek(offset)) again->Write(tail);
+            }
+        }
         ReportError("Cannot write description file");
         return false;
     }

@@ -68,6 +68,18 @@ void RunMessageLoop() {
     }
 }
 
+// A boot drive whose folder is missing (a drive with no disk) gives the disk-error box:
+// OK tries again, Cancel goes on without it, as kv goes on without a catalogue.
+void WaitForBootDrive() {
+    const std::string root = std::string(1, settings.bootDrive) + ":\\";
+    while (!platform::IsDirectory(root)) {
+        if (ReportDiskError() != 1) break;
+    }
+    char drive = 0;
+    platform::TakeDiskError(drive);  // answered or given up: not asked again later
+    CreateCatalogueIfMissing();
+}
+
 // The settings just read may have moved the home since this start's home: every file
 // follows them there, unless that folder is gone.
 void FollowSettingsHome() {
@@ -102,6 +114,7 @@ int RunKolvaran(const char* programPath, ConsoleEvents events, const char* homeA
         BuildCataloguePath();
         CreateCatalogueIfMissing();
         InitMessageSystem();
+        WaitForBootDrive();
         if (programPath != nullptr) platform::SetProgramPath(programPath);
         Window* application =
             CreateWindow(APPLICATION, kApplicationTitle, 0, 0, -1, -1, &MainMenu, nullptr,

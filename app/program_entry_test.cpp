@@ -141,6 +141,36 @@ TEST_F(EntryTest, ACancelledOrFailedSelectKeepsTheExitQuestionAndLine) {
     }
 }
 
+// A boot drive whose folder is missing asks to retry or cancel before anything is read;
+// a retry once the folder is back goes on with it.
+TEST_F(EntryTest, AMissingBootDriveGivesTheDriveErrorWithRetryAndCancel) {
+    for (const bool retry : {true, false}) {
+        SCOPED_TRACE(retry ? "retry" : "cancel");
+        ResetKolvaranState();
+        RegisterKolvaranClasses();
+        std::filesystem::remove_all(c);
+        platform::ResetDosFiles();
+        console.ClearScript();
+        Then([this, retry] {
+            EXPECT_TRUE(ScreenHas("Error accessing drive C"));
+            EXPECT_TRUE(ScreenHas("OK tries again, Cancel gives up"));
+            if (retry) std::filesystem::create_directories(home);
+            console.Key(retry ? KEY_ENTER : KEY_ESC);
+        });
+        Then([this] {
+            EXPECT_TRUE(ScreenHas("Run A Program"));
+            console.Key(KEY_ESC);
+        });
+        Leave();
+        EXPECT_EQ(RunProgram(), 0);
+        EXPECT_EQ(std::filesystem::exists(home / "desc.kv"), retry);
+        if (retry) {
+            EXPECT_EQ(HomeFile("kv.run"), "exit\r\n");
+        }
+        EXPECT_EQ(std::filesystem::exists(c), retry);
+    }
+}
+
 TEST_F(EntryTest, KvRunGoesToTheHomeDirectoryInForceAtTheEnd) {
     std::filesystem::create_directories(c / "tools" / "kv");
     Alt(KEY_ALT_O);

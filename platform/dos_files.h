@@ -170,6 +170,10 @@ std::string DescribePrinter(std::string_view device);
     bool failed_ = false;
 };
 
+// Shortens a file to `length` bytes (a longer length changes nothing); shrinking needs no
+// room on the disk, so it undoes a failed append also on a full one. False on failure.
+bool TruncateFile(std::string_view dosPath, std::int64_t length);
+
 // The whole file (text or binary); nothing when it cannot be opened or read.
 std::optional<std::string> ReadFile(std::string_view dosPath, FileType type);
 // Creates or replaces a file with the given contents through a new file and a rename; a
