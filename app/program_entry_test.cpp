@@ -171,6 +171,31 @@ TEST_F(EntryTest, AMissingBootDriveGivesTheDriveErrorWithRetryAndCancel) {
     }
 }
 
+// Save Options that cannot write the settings says so: a removed home folder, a read-only
+// settings file.
+TEST_F(EntryTest, SaveOptionsReportsASettingsFileThatCannotBeWritten) {
+    Then([this] { std::filesystem::remove_all(home); });
+    Alt(KEY_ALT_O);
+    Key('s');
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Cannot save the options to c:\\kolvaran\\Kolvaran.cfg"));
+        console.Key(KEY_ENTER);
+        std::filesystem::create_directories(home);
+        platform::TestDrives::Write(home / "Kolvaran.cfg", "locked");
+        std::filesystem::permissions(home / "Kolvaran.cfg", std::filesystem::perms::owner_read);
+    });
+    Alt(KEY_ALT_O);
+    Key('s');
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Cannot save the options to c:\\kolvaran\\Kolvaran.cfg"));
+        console.Key(KEY_ENTER);
+    });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+    std::filesystem::permissions(home / "Kolvaran.cfg", std::filesystem::perms::owner_all);
+    EXPECT_EQ(HomeFile("Kolvaran.cfg"), "locked");
+}
+
 TEST_F(EntryTest, KvRunGoesToTheHomeDirectoryInForceAtTheEnd) {
     std::filesystem::create_directories(c / "tools" / "kv");
     Alt(KEY_ALT_O);
