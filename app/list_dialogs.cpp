@@ -1,5 +1,6 @@
 #include "app/list_dialogs.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/dialog_templates.h"
@@ -153,7 +154,10 @@ int CountRecords(std::int16_t type) {
 }
 
 bool ConfirmDeletion(const CatalogueRecord& record) {
-    const std::string question = "Delete \"" + FieldText(record.description) + "\" and its file?";
+    // One line, as in the list: a damaged description's line ends become blanks.
+    std::string description = FieldText(record.description);
+    std::replace_if(description.begin(), description.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    const std::string question = "Delete \"" + description + "\" and its file?";
     return ShowMessageBox(nullptr, nullptr, question.c_str(), 2, DeletionQuestionProc, kYesButton, kNoButton, ID_OK,
                           ID_CANCEL, true) == 1;
 }
