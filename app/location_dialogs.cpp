@@ -109,6 +109,8 @@ bool CopyEntriesTo(const std::string& home) {
 bool MoveHome(char drive, const std::string& directory) {
     const std::string home = std::string(1, drive) + ":" + directory;
     if (!platform::IsDirectory(home)) {
+        char failed = 0;
+        platform::TakeDiskError(failed);  // a drive without its folder: said here already
         ReportError("This directory does not exist:\n" + home);
         return false;
     }

@@ -400,6 +400,7 @@ int MenuBarProc(Window* bar, int message, MessageParam p1, MessageParam p2) {
             S.barPulldowns = {};
             S.openPopdown = nullptr;
             S.cascadeDepth = 0;
+            S.emptyPulldownOpen = false;
             return result;
         }
         default:
