@@ -323,7 +323,7 @@ int ApplicationCommand(Window* w, MessageParam command, MessageParam p2) {
             PostMessage(w, CLOSE_WINDOW, 0, 0);
             return 1;
         case ID_DISPLAY: RunDisplayDialog(w); return 1;
-        case ID_SAVEOPTIONS: SaveSettings(); return 1;
+        case ID_SAVEOPTIONS: SaveOptions(); return 1;
         case ID_CLOSEALL: CloseAllDocuments(w); return 1;
         case ID_WINDOW: FocusDocument(w, static_cast<int>(p2) - kFirstWindowRow); return 1;
         case ID_MOREWINDOWS: RunWindowsDialog(w); return 1;

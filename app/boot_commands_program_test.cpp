@@ -83,7 +83,11 @@ TEST_F(BootCommandsTest, AClickBesideTheListKeepsTheKeyboardOnIt) {
         console.Click(60, row + 2);
     });
     Keys({{KEY_DN, 0}, {KEY_ENTER, 0}});
-    Then([this] { EXPECT_FALSE(ScreenHas("Delete An Autoexec.bat Entry")); });
+    Then([this] {
+        EXPECT_FALSE(ScreenHas("Delete An Autoexec.bat Entry"));
+        EXPECT_TRUE(ScreenHas("Delete \"Second\" and its file?"));
+        console.Type("y");
+    });
     Leave();
     EXPECT_EQ(RunProgram(), 0);
     EXPECT_TRUE(HomeFileExists("auto000.kv"));
@@ -105,15 +109,13 @@ TEST_F(BootCommandsTest, ADeleteThatCannotWriteTheCatalogueKeepsTheEntryFile) {
     };
     for (const Case& k : {Case{'c', 'd', "cfg000.kv"}, Case{'p', 'd', "prog000.kv"}}) {
         Alt(KEY_ALT_O);
-        if (k.cascade == 'c') {
-            Keys({{'a', 0}, {KEY_ESC, 0}});  // "Show Configuration" takes the letter c
-            Alt(KEY_ALT_O);
-            Keys({{KEY_DN, 0}, {KEY_ENTER, 0}});
-        } else {
-            Key(k.cascade);
-        }
+        Key(k.cascade);
         Key(static_cast<KeyCode>(k.row));
         Key(KEY_ENTER);
+        Then([this] {
+            EXPECT_TRUE(ScreenHas("and its file?"));
+            console.Type("y");
+        });
         Then([this] {
             EXPECT_TRUE(ScreenHas("Cannot open description file"));
             console.Key(KEY_ENTER);

@@ -65,10 +65,11 @@ void AddEntry(const EntryKind& kind) {
     SetListTitle(kind.addTitle);
     CatalogueRecord& record = catalogue.*(kind.workRecord);
     ClearRecord(record);
-    // Checked before the description is asked for: an entry made from a missing boot file
-    // would be empty.
+    // Checked before the description is asked for. A boot file that is not there gives an
+    // empty entry (a machine without CONFIG.SYS gets its first one so); one that is there
+    // but cannot be read is refused.
     const std::string bootPath = kind.bootPath();
-    if (!ReadTextFile(bootPath)) {
+    if (platform::FileExists(bootPath) && !ReadTextFile(bootPath)) {
         ReportError("Cannot read " + bootPath);
         return;
     }
@@ -80,7 +81,7 @@ void AddEntry(const EntryKind& kind) {
 
 void DeleteEntry(const EntryKind& kind) {
     SetListTitle(kind.deleteTitle);
-    if (!kind.choose()) return;
+    if (!kind.choose() || !ConfirmDeletion(catalogue.*(kind.workRecord))) return;
     DeleteBootEntry(kind.type, catalogue.*(kind.workRecord));
 }
 

@@ -3,13 +3,13 @@
 #pragma once
 
 // ID_AUTOADD, ID_CONFIGADD: a description from the "Description" dialog, then the boot
-// file's text becomes a new entry. A boot file that cannot be read is reported and nothing
-// is added.
+// file's text becomes a new entry; a missing boot file gives an empty one. A boot file that
+// is there but cannot be read is reported and nothing is added.
 void AddAutoexecEntry();
 void AddConfigEntry();
 
-// ID_AUTODEL, ID_CONFIGDEL: the chosen entry's file is deleted, its slot freed, and the link
-// to it cleared in every record. No question is asked.
+// ID_AUTODEL, ID_CONFIGDEL: after a Yes to "Delete "DESCRIPTION" and its file?", the links
+// to the chosen entry are cleared in every record, its slot freed and its file deleted.
 void DeleteAutoexecEntry();
 void DeleteConfigEntry();
 

@@ -69,18 +69,35 @@ TEST_F(BootEntryTest, ADescriptionTakesSixtyFourCharacters) {
     EXPECT_EQ(Catalogue(), CatalogueOf({{std::string(64, 'd'), "", "cfg000.kv", "", ENTRY_CONFIG}}));
 }
 
-TEST_F(BootEntryTest, AddCancelledOrWithoutBootFileChangesNothing) {
+TEST_F(BootEntryTest, AddCancelledOrWithAnUnreadableBootFileChangesNothing) {
     Write("AUTOEXEC.BAT", Dos("@echo off\n"));
     con.Then([&] { con.Type("Never").Key(KEY_ESC); });
     AddAutoexecEntry();
-    std::filesystem::remove(driveC / "AUTOEXEC.BAT");
-    ThenError("Cannot read c:\\autoexec.bat");
-    AddAutoexecEntry();
+    std::filesystem::create_directory(driveC / "CONFIG.SYS");  // there, but no file to read
     ThenError("Cannot read c:\\config.sys");
     AddConfigEntry();
     EXPECT_EQ(Catalogue(), "");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home), {}), 1) << "desc.kv alone";
-    EXPECT_EQ(shownErrors.size(), 2u);
+    EXPECT_EQ(shownErrors.size(), 1u);
+}
+
+// A machine without the boot file gets its first entry: an empty one (an AUTOEXEC.BAT entry
+// still starts kv again).
+TEST_F(BootEntryTest, AddWithoutTheBootFileOffersAnEmptyEntry) {
+    con.Then([&] {
+        EXPECT_TRUE(Shows("Description"));
+        TypeDescription(con, "First config");
+    });
+    AddConfigEntry();
+    con.Then([&] { TypeDescription(con, "First autoexec"); });
+    AddAutoexecEntry();
+    EXPECT_TRUE(shownErrors.empty());
+    EXPECT_EQ(Catalogue(), CatalogueOf({{"First config", "", "cfg000.kv", "", ENTRY_CONFIG},
+                                        {"First autoexec", "auto000.kv", "", "", ENTRY_AUTOEXEC}}));
+    EXPECT_EQ(Read("kolvaran/cfg000.kv"), "");
+    EXPECT_EQ(Read("kolvaran/auto000.kv"), Dos("c:\\kolvaran\\kv.exe\n"));
+    EXPECT_FALSE(Exists("CONFIG.SYS"));
+    EXPECT_FALSE(Exists("AUTOEXEC.BAT"));
 }
 
 TEST_F(BootEntryTest, DeleteRemovesTheFileFreesTheSlotAndClearsEveryLinkToIt) {
@@ -122,12 +139,58 @@ TEST_F(BootEntryTest, DeleteRemovesTheFileFreesTheSlotAndClearsEveryLinkToIt) {
             EXPECT_TRUE(Shows(k.title));
             con.Key(k.remove == DeleteAutoexecEntry ? KEY_DN : KEY_HOME).Key(KEY_ENTER);
         });
+        con.Then([&] {
+            const std::string description = k.remove == DeleteAutoexecEntry ? "Other" : "Base";
+            EXPECT_TRUE(Shows("Delete \"" + description + "\" and its file?"));
+            con.Key(KEY_TAB).Key(KEY_ENTER);  // from No to Yes
+        });
         k.remove();
         EXPECT_EQ(Catalogue(), CatalogueOf(k.after));
         EXPECT_FALSE(Exists("kolvaran/" + k.file));
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home), {}), 4);
         // The entries in force are what the boot files hold, deleted or not.
         EXPECT_STREQ(settings.currentConfig.data(), "cfg000.kv");
+    }
+}
+
+// Delete asks first, with No taking an Enter: Delete, Enter, Enter keeps the first entry.
+TEST_F(BootEntryTest, DeleteAsksAndOnlyYesDeletes) {
+    const std::vector<TestRecord> before = {{"First", "auto000.kv", "", "", ENTRY_AUTOEXEC},
+                                            {"Himem", "", "cfg000.kv", "", ENTRY_CONFIG},
+                                            {"Doom", "", "", "prog000.kv", ENTRY_PROGRAM}};
+    struct Command {
+        void (*remove)();
+        const char* description;
+        const char* file;
+    };
+    const Command commands[] = {{DeleteAutoexecEntry, "First", "auto000.kv"},
+                                {DeleteConfigEntry, "Himem", "cfg000.kv"},
+                                {DeleteProgram, "Doom", "prog000.kv"}};
+    struct Answer {
+        const char* name;
+        std::vector<KeyCode> keys;
+        bool deletes;
+    };
+    const Answer answers[] = {{"Enter", {KEY_ENTER}, false}, {"n", {'n'}, false}, {"Esc", {KEY_ESC}, false},
+                              {"y", {'y'}, true}};
+    for (const Command& command : commands) {
+        for (const Answer& answer : answers) {
+            SCOPED_TRACE(std::string(command.description) + " answered " + answer.name);
+            Seed(before);
+            for (const char* name : {"auto000.kv", "cfg000.kv", "prog000.kv"})
+                Write(std::string("kolvaran/") + name, std::string(280, 'x'));
+            con.Then([&] { con.Key(KEY_ENTER); });  // the first line of the list
+            con.Then([&] {
+                EXPECT_TRUE(Shows(std::string("Delete \"") + command.description + "\" and its file?"));
+                EXPECT_TRUE(Shows("  Yes   ") && Shows("   No   "));
+                for (KeyCode key : answer.keys) con.Key(key);
+            });
+            command.remove();
+            EXPECT_EQ(Exists(std::string("kolvaran/") + command.file), !answer.deletes);
+            if (!answer.deletes) {
+                EXPECT_EQ(Catalogue(), CatalogueOf(before));
+            }
+        }
     }
 }
 

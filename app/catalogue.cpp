@@ -139,8 +139,23 @@ bool WriteRecord(CatalogueRecord& record) {
     }
     CatalogueRecord placed = record;
     placed.position = static_cast<std::int32_t>(offset);
+    // An added record that does not fit (a full disk) must leave no part of itself: the
+    // file is cut back to its length, and a partial record it ended with gets its bytes back.
+    const bool extends = size >= 0 && offset + RECORD_SIZE > size;
+    std::string tail;
+    if (extends && offset < size) {
+        tail.resize(static_cast<std::size_t>(size - offset));
+        if (!file->Seek(offset) || file->Read(tail) != tail.size()) tail.clear();
+    }
     bool written = WriteRecordAt(*file, offset, placed);
     if (!file->Close() || !written) {
+        if (extends) {
+            platform::TruncateFile(catalogue.cataloguePath, size);
+            if (!tail.empty()) {
+                if (auto again = DosFile::Open(catalogue.cataloguePath, FileMode::Update, FileType::Binary))
+                    if (again->Seek(offset)) again->Write(tail);
+            }
+        }
         ReportError("Cannot write description file");
         return false;
     }
@@ -148,24 +163,56 @@ bool WriteRecord(CatalogueRecord& record) {
     return true;
 }
 
-void ClearLinks(std::int16_t type, const CatalogueRecord& deleted) {
-    if (type != ENTRY_AUTOEXEC && type != ENTRY_CONFIG) return;
+bool ClearLinks(std::int16_t type, const CatalogueRecord& deleted) {
+    if (type != ENTRY_AUTOEXEC && type != ENTRY_CONFIG) return true;
     FileNameField CatalogueRecord::* link =
         type == ENTRY_AUTOEXEC ? &CatalogueRecord::autoexecFile : &CatalogueRecord::configFile;
-    if (FieldEmpty(deleted.*link)) return;  // no file, so nothing can name it
+    if (FieldEmpty(deleted.*link)) return true;  // no file, so nothing can name it
     auto file = DosFile::Open(catalogue.cataloguePath, FileMode::Update, FileType::Binary);
-    if (!file) return;
+    if (!file) {
+        ReportError("Cannot open description file");
+        return false;
+    }
     CatalogueRecord record;
     bool failed = false;
     for (std::int64_t offset = 0; file->Seek(offset) && ReadRecord(*file, record); offset += RECORD_SIZE) {
-        if (!SameLinkName(record.*link, deleted.*link)) continue;
+        // In a record of the deleted entry's own type the field is that record's own file,
+        // not a link: the entry being deleted keeps it until its slot is freed.
+        if (record.type == type || !SameLinkName(record.*link, deleted.*link)) continue;
         (record.*link).fill('\0');
         // Written back where it was read: a damaged stored position cannot move it.
         record.position = static_cast<std::int32_t>(offset);
         if (!WriteRecordAt(*file, offset, record)) failed = true;
     }
-    if (!file->Close() || failed) ReportError("Cannot write description file");
+    if (!file->Close() || failed) {
+        ReportError("Cannot write description file");
+        return false;
+    }
+    return true;
 }
+
+namespace {
+
+// Whether a name is taken without a file of its own: the entry in force names it (a new
+// entry under that name would look in force to a Select that needs a restart), a record
+// still names it, or a deleted entry's file of that name is still open in the editor
+// (saving that window would write over the new entry).
+bool NameTaken(const FileNameField& name, const std::string& path) {
+    if (SameLinkName(name, settings.currentAutoexec) || SameLinkName(name, settings.currentConfig)) return true;
+    if (commandHooks.fileOpenInEditor && commandHooks.fileOpenInEditor(path)) return true;
+    auto file = DosFile::Open(catalogue.cataloguePath, FileMode::Read, FileType::Binary);
+    if (!file) return false;
+    CatalogueRecord record;
+    while (ReadRecord(*file, record)) {
+        if (record.type == ENTRY_FREE) continue;
+        if (SameLinkName(name, record.autoexecFile) || SameLinkName(name, record.configFile) ||
+            SameLinkName(name, record.programFile))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 bool NextEntryFileName(FileNameField& field, std::string_view prefix) {
     for (unsigned n = 0;; ++n) {
@@ -173,12 +220,11 @@ bool NextEntryFileName(FileNameField& field, std::string_view prefix) {
         std::snprintf(number, sizeof number, "%03u", n);
         std::string name = std::string(prefix) + number + ".kv";
         if (name.size() >= FILE_NAME_FIELD) break;
-        // The name of a deleted entry still open in the editor stays taken: saving that
-        // window would otherwise write over the new entry's file.
         const std::string path = HomePath(name);
-        if (!platform::FileExists(path) &&
-            !(commandHooks.fileOpenInEditor && commandHooks.fileOpenInEditor(path))) {
-            SetFieldText(field, name);
+        FileNameField candidate{};
+        SetFieldText(candidate, name);
+        if (!platform::FileExists(path) && !NameTaken(candidate, path)) {
+            field = candidate;
             return true;
         }
     }

@@ -76,10 +76,13 @@ std::int32_t FindFreeRecord();
 // is negative or not that of a whole record), and sets the position to where it went.
 // Reports "Cannot open description file" when the catalogue cannot be opened.
 bool WriteRecord(CatalogueRecord& record);
-// After deleting an AUTOEXEC.BAT (53) or CONFIG.SYS (54) entry: clears that link in every
-// record that names the deleted record's own file.
-void ClearLinks(std::int16_t type, const CatalogueRecord& deleted);
-// The first name "%s%03d.kv" with no file in the home directory; false when none fits.
+// Before an AUTOEXEC.BAT (53) or CONFIG.SYS (54) entry is freed: clears that link in every
+// record of another type that names the deleted record's own file. False (reported) when
+// the catalogue cannot be opened or written.
+bool ClearLinks(std::int16_t type, const CatalogueRecord& deleted);
+// The first name "%s%03d.kv" with no file in the home directory that neither the entries
+// in force, nor a record of the catalogue, nor a document open in the editor names; false
+// when none fits.
 bool NextEntryFileName(FileNameField& field, std::string_view prefix);
 // Removes one final "\n".
 void StripLineEnd(std::string& text);

@@ -202,10 +202,11 @@ TEST_F(CatalogueTest, DeletingAConfigEntryClearsEveryLinkToIt) {
                                RecordBytesByHand("deleted cfg", "", "", "", 333, -1) +
                                RecordBytesByHand("damaged", "", "", "", 444, 53));
 
-    CatalogueRecord autoexec = Record("other", "auto001.kv", "", "", ENTRY_FREE);
+    // The entry being deleted is still an AUTOEXEC.BAT record: its own file is no link.
+    CatalogueRecord autoexec = Record("other", "auto001.kv", "", "", ENTRY_AUTOEXEC);
     ClearLinks(ENTRY_AUTOEXEC, autoexec);
     std::string file = Catalogue();
-    EXPECT_EQ(file.substr(111, 111), RecordBytesByHand("other", "", "cfg001.kv", "", 111, 53));
+    EXPECT_EQ(file.substr(111, 111), RecordBytesByHand("other", "auto001.kv", "cfg001.kv", "", 111, 53));
     EXPECT_EQ(file.substr(222, 111), RecordBytesByHand("game", "", "", "prog000.kv", 222, 55));
     EXPECT_EQ(file.substr(0, 111), RecordBytesByHand("boot", "auto000.kv", "", "", 0, 53));
 }

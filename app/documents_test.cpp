@@ -395,6 +395,7 @@ TEST_F(DocumentTest, ANewEntryDoesNotTakeTheFileOfADeletedEntryStillOpenInTheEdi
     Window* old = Documents()[0];
     Keys("x");
     con.Then([&] { con.Key(KEY_ENTER); });
+    con.Then([&] { con.Type("y"); });
     DeleteConfigEntry();
     EXPECT_FALSE(std::filesystem::exists(c / "kolvaran/cfg000.kv"));
     ASSERT_TRUE(AddBootEntry(ENTRY_CONFIG, "New"));

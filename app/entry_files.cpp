@@ -38,6 +38,19 @@ char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + '
 
 }  // namespace
 
+std::string CannotCreateText(const char* what) {
+    std::string text = what;
+    const std::string home = std::string(1, settings.bootDrive) + ":" + FieldText(settings.homeDirectory);
+    if (!platform::IsDirectory(home)) text += "\nThe home directory " + home + " does not exist";
+    return text;
+}
+
+void DeleteEntryFile(std::string_view fileName) {
+    auto path = HomeEntryPath(fileName);
+    if (!path || !platform::FileExists(*path)) return;
+    if (!platform::DeleteFile(*path)) ReportError("Cannot delete " + *path);
+}
+
 std::optional<std::string> ReadTextFile(std::string_view path) {
     return platform::ReadFile(path, platform::FileType::Text);
 }
@@ -136,7 +149,7 @@ bool AddBootEntry(std::int16_t kind, std::string description) {
     std::string text = ReadTextFile(BootPath(kind)).value_or("");
     FileNameField& own = record.*(k->ownFile);
     if (!NextEntryFileName(own, k->prefix)) {
-        ReportError("Cannot create entry file");
+        ReportError(CannotCreateText("Cannot create entry file"));
         return false;
     }
     if (kind == ENTRY_AUTOEXEC && !ContainsStartLine(text)) {
@@ -146,7 +159,7 @@ bool AddBootEntry(std::int16_t kind, std::string description) {
     }
     std::string entryPath = HomePath(FieldText(own));
     if (!WriteTextFile(text, entryPath)) {
-        ReportError("Cannot create entry file");
+        ReportError(CannotCreateText("Cannot create entry file"));
         own.fill('\0');
         return false;
     }
@@ -160,13 +173,16 @@ bool AddBootEntry(std::int16_t kind, std::string description) {
 bool DeleteBootEntry(std::int16_t kind, CatalogueRecord& record) {
     const KindConstants* k = Constants(kind);
     if (k == nullptr) return false;
-    // The slot is freed first: an entry whose record cannot be written keeps its file.
-    record.type = ENTRY_FREE;
-    if (!WriteRecord(record)) {
-        record.type = kind;
-        return false;
-    }
-    if (auto path = HomeEntryPath(FieldText(record.*(k->ownFile)))) platform::DeleteFile(*path);
-    ClearLinks(kind, record);
+    // In this order a kill at any step leaves no link to a missing file: the links go first
+    // (the entry is still whole), then the slot is freed, and only then is the file, which
+    // nothing names any more, removed. A file left by a kill before its removal keeps its
+    // name taken, so no new entry inherits it.
+    if (!ClearLinks(kind, record)) return false;
+    CatalogueRecord freed = record;
+    freed.type = ENTRY_FREE;
+    (freed.*(k->ownFile)).fill('\0');
+    if (!WriteRecord(freed)) return false;
+    DeleteEntryFile(FieldText(record.*(k->ownFile)));
+    record = freed;
     return true;
 }

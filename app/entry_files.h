@@ -42,6 +42,14 @@ bool WriteProgramConfiguration(const CatalogueRecord& record);
 // record is written. Nothing is left half-done: when the entry file cannot be written the
 // catalogue is not touched ("Cannot create entry file").
 bool AddBootEntry(std::int16_t kind, std::string description);
-// Deleting a chosen entry: its slot is freed, then its file removed and the links to it
-// cleared; when the slot cannot be written the entry stays whole.
+// The error of a new entry or program file that cannot be written, with the reason the
+// user can act on: "Cannot create entry file\nThe home directory c:\kolvaran does not
+// exist" when it is missing, else the text alone.
+std::string CannotCreateText(const char* what);
+// Removes a deleted entry's or program's file from the home directory (a name with a drive,
+// a separator or ".." names none); one that is there but cannot be removed is reported.
+void DeleteEntryFile(std::string_view fileName);
+// Deleting a chosen entry: the links to it are cleared, then its slot freed (its own file
+// name cleared with it), then its file removed. When the catalogue cannot be written the
+// entry stays whole; a file that cannot be removed is reported ("Cannot delete ...").
 bool DeleteBootEntry(std::int16_t kind, CatalogueRecord& record);

@@ -1,6 +1,8 @@
 #include "app/entry_files.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include "app/fixed_text.h"
 #include "app/home_fixture.h"
@@ -115,7 +117,8 @@ TEST_F(EntryFilesTest, AnEntryThatCannotBeWrittenLeavesNothingBehind) {
     fs::remove_all(home);
     ClearRecord(catalogue.autoexecRecord);
     EXPECT_FALSE(AddBootEntry(ENTRY_AUTOEXEC, "Entry"));
-    EXPECT_EQ(Errors(), std::vector<std::string>{"Cannot create entry file"});
+    EXPECT_EQ(Errors(), std::vector<std::string>{
+                            "Cannot create entry file\nThe home directory c:\\kolvaran does not exist"});
     EXPECT_FALSE(fs::exists(home));
 
     // The entry file is written but the catalogue is gone: the entry file goes too.
@@ -124,6 +127,31 @@ TEST_F(EntryFilesTest, AnEntryThatCannotBeWrittenLeavesNothingBehind) {
     EXPECT_FALSE(AddBootEntry(ENTRY_AUTOEXEC, "Entry"));
     EXPECT_EQ(Errors(), std::vector<std::string>{"Cannot open description file"});
     EXPECT_TRUE(fs::is_empty(home));
+}
+
+// A disk that fills up while the record is added (the file-size limit stands in for it):
+// the catalogue keeps its bytes exactly, and the new entry file goes again.
+TEST_F(EntryFilesTest, ADiskFullAddLeavesNoPartOfTheRecord) {
+    const std::string before = RecordBytesByHand("Old", "auto000.kv", "", "", 0, 53) + std::string(7, 'x');
+    TestDrives::Write(home / "desc.kv", before);  // a damaged tail of 7 bytes, kept as it is
+    TestDrives::Write(home / "auto000.kv", "X\r\n");
+    TestDrives::Write(c / "AUTOEXEC.BAT", "echo new\r\n");
+    struct sigaction ignore {}, old {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &old);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = before.size() + 50;  // room for the entry file, not for a whole record
+    setrlimit(RLIMIT_FSIZE, &small);
+    ClearRecord(catalogue.autoexecRecord);
+    const bool added = AddBootEntry(ENTRY_AUTOEXEC, "New");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    sigaction(SIGXFSZ, &old, nullptr);
+    EXPECT_FALSE(added);
+    EXPECT_EQ(Catalogue(), before);
+    EXPECT_FALSE(fs::exists(home / "auto001.kv"));
+    EXPECT_EQ(Errors(), std::vector<std::string>{"Cannot write description file"});
 }
 
 TEST_F(EntryFilesTest, DeletingAnEntryRemovesItsFileFreesItsSlotAndClearsLinks) {

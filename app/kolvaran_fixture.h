@@ -42,8 +42,8 @@ protected:
 
     // Runs kv until it ends; the queued steps run whenever it waits, and all of them must
     // have run by its end.
-    int RunProgram(ConsoleEvents events = {}) {
-        const int status = RunKolvaran(nullptr, events);
+    int RunProgram(ConsoleEvents events = {}, const char* homeArgument = nullptr) {
+        const int status = RunKolvaran(nullptr, events, homeArgument);
         EXPECT_EQ(console.PendingSteps(), 0u) << "the program ended before every step ran";
         return status;
     }

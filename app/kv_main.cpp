@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     events.takeResized = [] { return terminal->TakeResized(); };
     int status = 0;
     try {
-        status = RunKolvaran(argc > 0 ? argv[0] : nullptr, events);
+        status = RunKolvaran(argc > 0 ? argv[0] : nullptr, events, argc > 1 ? argv[1] : nullptr);
     } catch (const std::exception& e) {
         PutTerminalBack(console);
         std::fprintf(stderr, "kv: %s\n", e.what());

@@ -1,11 +1,14 @@
 #include "app/list_dialogs.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "app/dialog_templates.h"
+#include "app/fixed_text.h"
 #include "app/error_report.h"
 #include "controls/listbox.h"
 #include "core/command_ids.h"
+#include "menus_dialogs/message_box.h"
 #include "platform/dos_files.h"
 
 namespace {
@@ -27,6 +30,13 @@ constexpr ListKind kListKinds[] = {
     {&ProgList, ID_PROGLIST, ENTRY_PROGRAM, &CatalogueState::programRecord,
      &CatalogueRecord::programFile, &CatalogueState::chosenProgram},
 };
+
+int DeletionQuestionProc(Window* box, int message, MessageParam p1, MessageParam p2) {
+    const int result = ConfirmBoxHandler(box, message, p1, p2);
+    if (message == INITIATE_DIALOG)
+        if (Window* no = WindowOfControl(TemplateOf(box), ID_CANCEL)) SendMessage(no, SETFOCUS, 1, 0);
+    return result;
+}
 
 const ListKind* KindOfDialog(const Window* dialog) {
     const DialogTemplate* shown = TemplateOf(dialog);
@@ -141,4 +151,13 @@ int CountRecords(std::int16_t type) {
     while (file->Read(buffer) == bytes.size())
         if (DecodeRecord(bytes).type == type) ++count;
     return count;
+}
+
+bool ConfirmDeletion(const CatalogueRecord& record) {
+    // One line, as in the list: a damaged description's line ends become blanks.
+    std::string description = FieldText(record.description);
+    std::replace_if(description.begin(), description.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    const std::string question = "Delete \"" + description + "\" and its file?";
+    return ShowMessageBox(nullptr, nullptr, question.c_str(), 2, DeletionQuestionProc, kYesButton, kNoButton, ID_OK,
+                          ID_CANCEL, true) == 1;
 }

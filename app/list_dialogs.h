@@ -33,5 +33,9 @@ void ShowAutoexecList();
 void ShowConfigList();
 void ShowProgramList();
 
+// Asks "Delete "DESCRIPTION" and its file?" before an entry or a program is deleted; true
+// only for Yes. No has the focus, so an Enter typed on from the list keeps the entry.
+bool ConfirmDeletion(const CatalogueRecord& record);
+
 // The number of records of one type in the catalogue (0 when it cannot be read).
 int CountRecords(std::int16_t type);

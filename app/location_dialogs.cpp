@@ -1,6 +1,9 @@
 #include "app/location_dialogs.h"
 
+#include <algorithm>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "app/catalogue.h"
 #include "app/dialog_templates.h"
@@ -8,6 +11,8 @@
 #include "app/fixed_text.h"
 #include "app/settings.h"
 #include "core/command_ids.h"
+#include "menus_dialogs/message_box.h"
+#include "platform/dos_files.h"
 
 namespace {
 
@@ -44,6 +49,87 @@ int HomeDirDialogProc(Window* dialog, int message, MessageParam p1, MessageParam
     return DefaultProc(dialog, message, p1, p2);
 }
 
+// The files of the catalogue's entries and programs, each once: the files a copy of the
+// catalogue needs beside it. Nothing when the catalogue cannot be read.
+std::optional<std::vector<std::string>> CatalogueFiles(const std::string& bytes) {
+    std::vector<std::string> names;
+    for (std::size_t offset = 0; offset + CATALOGUE_RECORD_SIZE <= bytes.size(); offset += CATALOGUE_RECORD_SIZE) {
+        RecordBytes raw{};
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), CATALOGUE_RECORD_SIZE, raw.begin());
+        const CatalogueRecord record = DecodeRecord(raw);
+        const FileNameField* own = record.type == ENTRY_AUTOEXEC ? &record.autoexecFile
+                                   : record.type == ENTRY_CONFIG ? &record.configFile
+                                   : record.type == ENTRY_PROGRAM ? &record.programFile
+                                                                  : nullptr;
+        if (own == nullptr || FieldEmpty(*own) || !HomeEntryPath(FieldText(*own))) continue;
+        const std::string name = FieldText(*own);
+        if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
+    }
+    return names;
+}
+
+// Copies the catalogue with the files of its entries and programs into `home` ("D:\NEW").
+// The catalogue goes last, so that a copy cut short leaves no catalogue there that names
+// missing files; a file already there with other contents is never written over. On a
+// failure what was copied is removed again.
+bool CopyEntriesTo(const std::string& home) {
+    const std::string failure = "Cannot copy the entries and programs to\n" + home;
+    auto bytes = platform::ReadFile(catalogue.cataloguePath, platform::FileType::Binary);
+    auto names = bytes ? CatalogueFiles(*bytes) : std::nullopt;
+    if (!names) {
+        ReportError(failure);
+        return false;
+    }
+    std::vector<std::string> copied;
+    auto undo = [&] {
+        for (const std::string& path : copied) platform::DeleteFile(path);
+        ReportError(failure);
+        return false;
+    };
+    for (const std::string& name : *names) {
+        const std::string from = HomePath(name);
+        const std::string to = home + "\\" + name;
+        auto source = platform::ReadFile(from, platform::FileType::Binary);
+        if (!source) continue;  // a record whose file is gone: nothing to take along
+        if (platform::FileExists(to)) {
+            if (platform::ReadFile(to, platform::FileType::Binary) == source) continue;
+            return undo();
+        }
+        if (!platform::CopyFile(from, to)) return undo();
+        copied.push_back(to);
+    }
+    if (!platform::ReplaceFile(home + "\\desc.kv", *bytes, platform::FileType::Binary)) return undo();
+    return true;
+}
+
+// Every file of kv follows the home to its new place: the catalogue, the entry and program
+// files, the settings, kv.run and tmp.run. A new home without a catalogue gets a copy of
+// the entries and programs, or starts empty. False, with nothing changed, when the new
+// home is not an existing directory or its catalogue cannot be made.
+bool MoveHome(char drive, const std::string& directory) {
+    const std::string home = std::string(1, drive) + ":" + directory;
+    if (!platform::IsDirectory(home)) {
+        char failed = 0;
+        platform::TakeDiskError(failed);  // a drive without its folder: said here already
+        ReportError("This directory does not exist:\n" + home);
+        return false;
+    }
+    const bool samePlace = platform::SameFile(home, HomeDirectoryPath());
+    if (!samePlace && !platform::FileExists(home + "\\desc.kv")) {
+        const std::string question = "No catalogue in " + home + "\nCopy the entries and programs there?";
+        if (YesNoQuestion(question.c_str())) {
+            if (!CopyEntriesTo(home)) return false;
+        } else if (!platform::ReplaceFile(home + "\\desc.kv", "", platform::FileType::Binary)) {
+            ReportError("Cannot create the catalogue\n" + home + "\\desc.kv");
+            return false;
+        }
+    }
+    settings.bootDrive = drive;
+    SetFieldText(settings.homeDirectory, directory);
+    BuildCataloguePath();
+    return true;
+}
+
 std::string TemplateText(DialogTemplate& dialog, int command) {
     const char* text = ReadTemplateText(&dialog, command, EDITBOX);
     std::string result = text != nullptr ? text : "";
@@ -59,8 +145,7 @@ int ChangeBootDrive() {
     const int result = RunDialog(nullptr, &BootDrive, true, BootDriveDialogProc);
     if (result) {
         const std::string answer = TemplateText(BootDrive, ID_BOOTDRIVE);
-        if (!answer.empty()) settings.bootDrive = answer[0];
-        SaveSettings();
+        if (!answer.empty() && MoveHome(answer[0], FieldText(settings.homeDirectory))) SaveOptions();
     }
     return result;
 }
@@ -68,9 +153,6 @@ int ChangeBootDrive() {
 int ChangeHomeDirectory() {
     WriteTemplateText(&HomeDir, ID_HOMEDIR, EDITBOX, FieldText(settings.homeDirectory).c_str());
     const int result = RunDialog(nullptr, &HomeDir, true, HomeDirDialogProc);
-    if (result) {
-        SetFieldText(settings.homeDirectory, TemplateText(HomeDir, ID_HOMEDIR));
-        SaveSettings();
-    }
+    if (result && MoveHome(settings.bootDrive, TemplateText(HomeDir, ID_HOMEDIR))) SaveOptions();
     return result;
 }

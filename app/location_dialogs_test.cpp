@@ -12,7 +12,7 @@ using LocationDialogTest = CommandFixture;
 
 TEST_F(LocationDialogTest, BootDriveTakesALetterAsTypedAndRefusesAnythingElse) {
     const std::filesystem::path driveD = drives.Map('D');
-    std::filesystem::create_directories(driveD / "kolvaran");
+    platform::TestDrives::Write(driveD / "kolvaran/desc.kv", "");  // a catalogue there: no question
     struct Case {
         const char* name;
         std::vector<std::string> answers;  // typed over the field, each followed by Enter
@@ -67,20 +67,90 @@ TEST_F(LocationDialogTest, HomeDirectoryTakesAPathOfUpTo255Characters) {
         EXPECT_EQ(con.Row(11, 35, 43), "\\kolvaran");
         con.Type("\\tools\\kv").Key(KEY_ENTER);
     });
+    con.Then([&] {
+        EXPECT_TRUE(Shows("No catalogue in c:\\tools\\kv"));
+        EXPECT_TRUE(Shows("Copy the entries and programs there?"));
+        con.Type("n");
+    });
     EXPECT_EQ(ChangeHomeDirectory(), 1);
     const std::string saved = Read("tools/kv/Kolvaran.cfg");
     ASSERT_EQ(saved.size(), 505u);
     EXPECT_EQ(std::string(saved.c_str() + 223), "\\tools\\kv");
+    EXPECT_EQ(Read("tools/kv/desc.kv"), "");
+    EXPECT_EQ(catalogue.cataloguePath, "c:\\tools\\kv\\desc.kv");
 
+    // The field takes 255 characters; a directory that is not there is refused.
     const int beeps = con.Beeps();
     con.Then([&] { con.Type("\\" + std::string(259, 'x')).Key(KEY_ENTER); });
+    ThenError("This directory does not exist:");
     EXPECT_EQ(ChangeHomeDirectory(), 1);
     EXPECT_EQ(con.Beeps() - beeps, 5);
-    EXPECT_EQ(FieldText(settings.homeDirectory), "\\" + std::string(254, 'x'));
+    EXPECT_EQ(FieldText(settings.homeDirectory), "\\tools\\kv");
+    EXPECT_EQ(catalogue.cataloguePath, "c:\\tools\\kv\\desc.kv");
 
     con.Then([&] { con.Type("\\elsewhere").Key(KEY_ESC); });
     EXPECT_EQ(ChangeHomeDirectory(), 0);
-    EXPECT_EQ(FieldText(settings.homeDirectory), "\\" + std::string(254, 'x'));
+    EXPECT_EQ(FieldText(settings.homeDirectory), "\\tools\\kv");
+}
+
+// The entries and programs go along with the home: the catalogue and the files it names,
+// byte for byte; the old home keeps its own. A file in the way with other contents stops
+// the copy, and nothing moves.
+TEST_F(LocationDialogTest, ANewHomeGetsACopyOfTheEntriesAndPrograms) {
+    const std::string desc = CatalogueOf({{"Plain", "auto000.kv", "cfg000.kv", "", ENTRY_AUTOEXEC},
+                                          {"Gone", "auto001.kv", "", "", ENTRY_FREE},
+                                          {"Himem", "", "cfg000.kv", "", ENTRY_CONFIG},
+                                          {"Doom", "auto000.kv", "", "prog000.kv", ENTRY_PROGRAM}});
+    Write("kolvaran/desc.kv", desc);
+    Write("kolvaran/auto000.kv", "rem plain\r\n");
+    Write("kolvaran/cfg000.kv", "FILES=30\r\n");
+    Write("kolvaran/prog000.kv", std::string(280, 'p'));
+    Write("kolvaran/auto001.kv", "an orphan");
+    std::filesystem::create_directories(driveC / "new");
+    Write("new/cfg000.kv", "FILES=99\r\n");  // in the way
+    auto change = [&](bool refused) {
+        con.Then([&] { con.Type("\\new").Key(KEY_ENTER); });
+        con.Then([&] {
+            EXPECT_TRUE(Shows("No catalogue in c:\\new"));
+            con.Type("y");
+        });
+        if (refused) ThenError("Cannot copy the entries and programs to");
+        EXPECT_EQ(ChangeHomeDirectory(), 1);
+    };
+    change(true);
+    EXPECT_EQ(FieldText(settings.homeDirectory), "\\kolvaran");
+    EXPECT_FALSE(Exists("new/desc.kv"));
+    EXPECT_FALSE(Exists("new/auto000.kv"));
+    EXPECT_EQ(Read("new/cfg000.kv"), "FILES=99\r\n");
+
+    Write("new/cfg000.kv", "FILES=30\r\n");  // the same file: no longer in the way
+    change(false);
+    EXPECT_EQ(FieldText(settings.homeDirectory), "\\new");
+    EXPECT_EQ(Read("new/desc.kv"), desc);
+    EXPECT_EQ(Read("new/auto000.kv"), "rem plain\r\n");
+    EXPECT_EQ(Read("new/cfg000.kv"), "FILES=30\r\n");
+    EXPECT_EQ(Read("new/prog000.kv"), std::string(280, 'p'));
+    EXPECT_FALSE(Exists("new/auto001.kv"));  // no live record names it
+    EXPECT_EQ(Read("new/Kolvaran.cfg").size(), 505u);
+    EXPECT_EQ(Read("kolvaran/desc.kv"), desc);
+    EXPECT_EQ(catalogue.cataloguePath, "c:\\new\\desc.kv");
+    EXPECT_EQ(shownErrors.size(), 1u);
+}
+
+// Save Options, and the save after a change of place, report a settings file that cannot
+// be written.
+TEST_F(LocationDialogTest, ASaveThatFailsIsReported) {
+    Write("kolvaran/Kolvaran.cfg", "old");
+    std::filesystem::permissions(home / "Kolvaran.cfg", std::filesystem::perms::owner_read);
+    con.Then([&] { con.Key(KEY_ENTER); });  // the same home
+    ThenError("Cannot save the options to c:\\kolvaran\\Kolvaran.cfg");
+    EXPECT_EQ(ChangeHomeDirectory(), 1);
+    ThenError("Cannot save the options to c:\\kolvaran\\Kolvaran.cfg");
+    EXPECT_FALSE(SaveOptions());
+    std::filesystem::permissions(home / "Kolvaran.cfg", std::filesystem::perms::owner_all);
+    EXPECT_EQ(Read("kolvaran/Kolvaran.cfg"), "old");
+    EXPECT_EQ(shownErrors, (std::vector<std::string>{"Cannot save the options to c:\\kolvaran\\Kolvaran.cfg",
+                                                     "Cannot save the options to c:\\kolvaran\\Kolvaran.cfg"}));
 }
 
 }  // namespace

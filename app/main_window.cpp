@@ -11,6 +11,7 @@
 #include "app/settings.h"
 #include "core/command_ids.h"
 #include "menus_dialogs/message_box.h"
+#include "platform/dos_files.h"
 
 MainWindowState mainWindowState;
 
@@ -24,8 +25,11 @@ constexpr const char* kCredits =
     "need them, and an editor for them all.";
 
 // The end of a Select, a Reboot or a program run that needs another configuration: the
-// documents are closed and the screen put back before the machine restarts.
+// documents are closed and the screen put back before the machine restarts. Only the exit
+// question is left out: kv.run says "exit" unless a program run has just named tmp.run in it.
 [[noreturn]] void CloseAndRestart(Window* application) {
+    if (exitRequested == 1) platform::ReplaceFile(HomePath("kv.run"), "exit\n", platform::FileType::Text);
+    exitRequested = 0;
     SendMessage(application, CLOSE_WINDOW, 0, 0);
     RestartFromApplication();
 }
@@ -61,7 +65,6 @@ int MainWindowProc(Window* w, int message, MessageParam p1, MessageParam p2) {
             return 1;
         case ID_AUTOEDIT: EditAutoexecEntry(); return 1;
         case ID_AUTOEXEC:
-            exitRequested = 0;
             SetListTitle("Select An Autoexec.bat Entry");
             if (SelectAutoexec() == 3) CloseAndRestart(w);
             return 1;
@@ -76,7 +79,6 @@ int MainWindowProc(Window* w, int message, MessageParam p1, MessageParam p2) {
             return 1;
         case ID_CONFIGEDIT: EditConfigEntry(); return 1;
         case ID_CONFIGEXEC:
-            exitRequested = 0;
             SetListTitle("Select A Config.sys Entry");
             if (SelectConfig() == 3) CloseAndRestart(w);
             return 1;
@@ -104,7 +106,6 @@ int MainWindowProc(Window* w, int message, MessageParam p1, MessageParam p2) {
         case ID_PROGLINK: LinkProgram(); return 1;
 
         case ID_REBOOT:
-            exitRequested = 0;
             if (YesNoQuestion("       Reboot?")) CloseAndRestart(w);
             return 1;
         case ID_CANCEL: CancelPrinting(); return 1;

@@ -12,7 +12,9 @@ constexpr int kRestartStatus = 3;  // the exit status that stands for a machine 
 
 // Program-wide state of the entry. Tests reset it with ResetMainWindowState().
 struct MainWindowState {
-    // 1: leaving asks "Exit Kolvaran?" and "exit" is written into kv.run at the end.
+    // 1: leaving asks "Exit Kolvaran?" and "exit" is written into kv.run at the end. Only a
+    // program run that is really under way (its batch named in kv.run) or a restart sets
+    // it to 0; a cancelled or failed Select, Reboot or run leaves it as it was.
     std::int16_t exitRequested = 1;
     Window* applicationWindow = nullptr;
 };

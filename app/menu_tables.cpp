@@ -56,7 +56,7 @@ constexpr MainPulldowns CompiledMainMenu() {
           kSeparator,
           Item("~Boot Drive", ID_BOOTDRIVE, "ID_BOOTDRIVE"),
           Item("~Home Directory", ID_HOMEDIR, "ID_HOMEDIR"),
-          Item("Show ~Configuration", ID_SHOWAC, "ID_SHOWAC"),
+          Item("Show C~onfiguration", ID_SHOWAC, "ID_SHOWAC"),
           kSeparator,
           Item("~Programs", ID_PROGRAM, "ID_PROGRAM", 0, SEL_CASCADED),
           Item("~Autoexec", ID_AUTO, "ID_AUTO", 0, SEL_CASCADED),

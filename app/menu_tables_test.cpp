@@ -125,11 +125,16 @@ TEST_P(EveryPulldown, OpensByAltLetterF10AndMouseShowingItsRows) {
     const std::vector<std::string> expected = FramedRows(e.width, e.rows);
     const int bottom = static_cast<int>(e.rows.size()) + 2;
     auto expectShown = [&](const char* how) {
-        ASSERT_NE(Popdown(), nullptr) << how;
         EXPECT_EQ(MainMenu.openIndex, e.index) << how;
         if (e.rows.empty()) {
+            // No unseen window takes the keys: the bar keeps them, its title highlighted.
+            EXPECT_EQ(Popdown(), nullptr) << how;
+            EXPECT_TRUE(menuState.emptyPulldownOpen) << how;
+            ASSERT_NE(focusWindow, nullptr);
+            EXPECT_EQ(focusWindow->windowClass, MENUBAR) << how;
             EXPECT_EQ(Row(1, 0, 79), std::string(80, ' ')) << how << ": nothing is shown";
         } else {
+            ASSERT_NE(Popdown(), nullptr) << how;
             EXPECT_EQ(console.Lines(e.titleColumn, 1, e.titleColumn + e.width - 1, bottom),
                       expected)
                 << how;
@@ -172,9 +177,8 @@ TEST_F(AppMenuTest, CascadesOfTheOptionsPulldown) {
         {"Autoexec", {'a'}, 7, 22,
          {" Add", " Delete", "-", " Link Config.sys", " Unlink Config.sys", "-", " List", " Edit",
           " Select"}},
-        // "Show ~Configuration" comes first with the letter c, so the arrows reach Config.
-        {"Config", {KEY_HOME, KEY_DN, KEY_DN, KEY_DN, KEY_DN, KEY_DN, KEY_DN, KEY_ENTER},
-         8, 24,
+        // The letter c is Config's alone ("Show C~onfiguration" has o).
+        {"Config", {'c'}, 8, 24,
          {" Add", " Delete", "-", " Link Autoexec.bat", " Unlink Autoexec.bat", "-", " List",
           " Edit", " Select"}},
         {"Tabs", {'t'}, 12, 16, {" 2 Tab Stops", " 4 Tab Stops", " 6 Tab Stops", " 8 Tab Stops"}},
@@ -194,6 +198,35 @@ TEST_F(AppMenuTest, CascadesOfTheOptionsPulldown) {
         Press(KEY_ESC);
         ASSERT_EQ(Popdown(), nullptr);
     }
+    EXPECT_TRUE(commands.empty());
+}
+
+// Right on a cascading row opens its cascade; on any other row it goes on to the Window
+// pulldown, which has no rows without documents: the bar then holds the keys in sight.
+TEST_F(AppMenuTest, RightOpensACascadeAndNeverLeavesTheKeysWithAnUnseenMenu) {
+    Alt(KEY_ALT_O);
+    for (int i = 0; i < 6; ++i) Press(KEY_DN);  // Home Directory, ..., down to Config
+    ASSERT_NE(Popdown(), nullptr);
+    ASSERT_EQ(Popdown()->currentItem, 8);
+    Press(KEY_RIGHT);
+    ASSERT_EQ(menuState.cascadeDepth, 1);
+    EXPECT_EQ(Popdown()->rect.left, 50);
+    EXPECT_EQ(Popdown()->rect.top, 9);
+    Press(KEY_ESC);
+    ASSERT_EQ(Popdown(), nullptr);
+
+    Alt(KEY_ALT_O);
+    Press(KEY_HOME);
+    Press(KEY_RIGHT);
+    EXPECT_EQ(Popdown(), nullptr);
+    EXPECT_EQ(MainMenu.openIndex, 4);
+    ASSERT_NE(focusWindow, nullptr);
+    EXPECT_EQ(focusWindow->windowClass, MENUBAR);
+    Press(KEY_RIGHT);  // the keys still work: on to Help
+    ASSERT_NE(Popdown(), nullptr);
+    EXPECT_EQ(MainMenu.openIndex, 5);
+    Press(KEY_ESC);
+    EXPECT_EQ(Popdown(), nullptr);
     EXPECT_TRUE(commands.empty());
 }
 

@@ -138,7 +138,8 @@ void PrintDocument(Window* window) {
         platform::DosFile::Open(port, platform::FileMode::Write, platform::FileType::Text);
     ForgetDiskError();
     if (file == nullptr) {
-        ErrorMessage("Cannot open printer file");
+        const std::string text = "Cannot open printer file\n" + platform::DescribePrinter(port);
+        ErrorMessage(text.c_str());
         return;
     }
     PrinterOutput out(std::move(file));

@@ -105,23 +105,28 @@ TEST_F(PrintingTest, CancellingAsksAndYesStopsWhileNoGoesOn) {
 }
 
 TEST_F(PrintingTest, PrinterErrorsAreReportedAndNothingIsPrinted) {
+    // The box says which device failed and what it stands for on the host.
+    const std::string unwritable = (drives.Root() / "no folder" / "lpt2.prn").string();
+    setenv("KOLVARAN_LPT2", unwritable.c_str(), 1);
     struct Case {
         const char* port;
-        const char* message;
+        std::vector<std::string> message;
     };
     const Case cases[] = {
-        {"", "No printer selected"},
-        {"Com3", "Cannot open printer file"},  // no device behind it
+        {"", {"No printer selected"}},
+        {"Com3", {"Cannot open printer file", "COM3: KOLVARAN_COM3 is not set"}},
+        {"Lpt2", {"Cannot open printer file", "LPT2 prints to " + unwritable + " (KOLVARAN_LPT2)"}},
     };
     Document("text");
     for (const Case& test : cases) {
         SetFieldText(settings.printerPort, test.port);
         Command(ID_PRINT, {[&] {
-                    EXPECT_TRUE(ScreenShows(test.message)) << test.port;
+                    for (const std::string& line : test.message) EXPECT_TRUE(ScreenShows(line)) << test.port << line;
                     con.Key(KEY_ENTER);
                 }});
         EXPECT_FALSE(std::filesystem::exists(printerFile)) << test.port;
     }
+    unsetenv("KOLVARAN_LPT2");
 }
 
 TEST_F(PrintingTest, PrinterSetupShowsTheSettingsAndStoresThemOnlyOnOk) {

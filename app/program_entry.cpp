@@ -68,6 +68,26 @@ void RunMessageLoop() {
     }
 }
 
+// A boot drive whose folder is missing (a drive with no disk) gives the disk-error box:
+// OK tries again, Cancel goes on without it, as kv goes on without a catalogue.
+void WaitForBootDrive() {
+    const std::string root = std::string(1, settings.bootDrive) + ":\\";
+    while (!platform::IsDirectory(root)) {
+        if (ReportDiskError() != 1) break;
+    }
+    char drive = 0;
+    platform::TakeDiskError(drive);  // answered or given up: not asked again later
+    CreateCatalogueIfMissing();
+}
+
+// The settings just read may have moved the home since this start's home: every file
+// follows them there, unless that folder is gone.
+void FollowSettingsHome() {
+    if (!platform::IsDirectory(HomeDirectoryPath())) ReturnToStartHome();
+    BuildCataloguePath();
+    CreateCatalogueIfMissing();
+}
+
 }  // namespace
 
 void RegisterKolvaranClasses() {
@@ -81,7 +101,7 @@ void RegisterKolvaranClasses() {
     SetMenuCheckQuery([](int command) { return MenuCommandChecked(&MainMenu, command) != 0; });
 }
 
-int RunKolvaran(const char* programPath, ConsoleEvents events) {
+int RunKolvaran(const char* programPath, ConsoleEvents events, const char* homeArgument) {
     consoleEvents = events;
     SetPassHook(ProgramPass);
     int status = 0;
@@ -89,15 +109,18 @@ int RunKolvaran(const char* programPath, ConsoleEvents events) {
         settings.bootDrive = 'c';
         SetFieldText(settings.homeDirectory, "\\kolvaran");
         ShowEditorModesInMenu();
-        TakeOverHandover();
+        if (!TakeOverHandover() && homeArgument != nullptr) TakeHomeArgument(homeArgument);
+        RememberStartHome();
         BuildCataloguePath();
         CreateCatalogueIfMissing();
         InitMessageSystem();
+        WaitForBootDrive();
         if (programPath != nullptr) platform::SetProgramPath(programPath);
         Window* application =
             CreateWindow(APPLICATION, kApplicationTitle, 0, 0, -1, -1, &MainMenu, nullptr,
                          MainWindowProc, ATTR_MOVABLE | ATTR_SIZABLE | ATTR_BORDER | ATTR_STATUSBAR);
         mainWindowState.applicationWindow = application;
+        FollowSettingsHome();
         if (application != nullptr) {
             InstallApplicationServices(application);
             platform::RemoveLeftoverNewFiles({std::string(1, settings.bootDrive) + ":\\", HomePath("")});

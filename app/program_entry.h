@@ -18,8 +18,10 @@ struct ConsoleEvents {
 
 // The start-up, the loop and the end on the active console: 0, or kRestartStatus when the
 // machine must be restarted. `programPath` is the first argument (the help file is looked
-// for beside the program); null keeps what the platform knows.
-int RunKolvaran(const char* programPath, ConsoleEvents events = {});
+// for beside the program); null keeps what the platform knows. `homeArgument` is the
+// argument install puts after KV.EXE ("C:\TOOLS\KV"): the home when no handover file is
+// there; null or anything else leaves the default.
+int RunKolvaran(const char* programPath, ConsoleEvents events = {}, const char* homeArgument = nullptr);
 
 // Puts every program-wide record of every layer back to its start (tests).
 void ResetKolvaranState();

@@ -51,8 +51,8 @@ TEST_F(EntryTest, TheExitQuestionAnsweredNoKeepsEverything) {
     EXPECT_EQ(HomeFile("kv.run"), "exit\r\n");
 }
 
-// Reboot clears the exit flag also when it is answered No; Alt+F4 keeps the flag as it is,
-// Exit and the system menu's Close set it again.
+// A Reboot answered No leaves the exit question and the exit line as they were: every way
+// out asks and writes "exit"; a Yes restarts with "exit" in kv.run.
 enum class Way { None, AltF4, Exit, SystemClose };
 struct Ending {
     const char* name;
@@ -97,12 +97,106 @@ TEST_P(EndingTest, StatusAndKvRun) {
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, EndingTest,
-    ::testing::Values(Ending{"RebootYesRestarts", true, Way::None, 3, false, nullptr},
-                      Ending{"RebootNoThenAltF4AsksNothing", false, Way::AltF4, 0, false, nullptr},
+    ::testing::Values(Ending{"RebootYesRestarts", true, Way::None, 3, false, "exit\r\n"},
+                      Ending{"RebootNoThenAltF4AsksAndWritesExit", false, Way::AltF4, 0, true, "exit\r\n"},
                       Ending{"RebootNoThenExitAsksAndWritesExit", false, Way::Exit, 0, true, "exit\r\n"},
                       Ending{"RebootNoThenSystemCloseAsksAndWritesExit", false, Way::SystemClose, 0, true,
                              "exit\r\n"}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A Select that is cancelled or fails restarts nothing, so kv still ends with the exit
+// question and "exit" over the run batch line an earlier run left in kv.run.
+TEST_F(EntryTest, ACancelledOrFailedSelectKeepsTheExitQuestionAndLine) {
+    platform::TestDrives::Write(home / "desc.kv", RecordBytesByHand("Gone", "auto000.kv", "", "", 0, ENTRY_AUTOEXEC) +
+                                                      RecordBytesByHand("Base", "", "cfg000.kv", "", 111, ENTRY_CONFIG));
+    platform::TestDrives::Write(home / "cfg000.kv", "FILES=30\r\n");
+    struct Case {
+        const char* name;
+        KeyCode cascade;
+        KeyCode answer;  // in the list
+    };
+    for (const Case& k : {Case{"autoexec cancelled", 'a', KEY_ESC}, Case{"config cancelled", 'c', KEY_ESC},
+                          Case{"autoexec whose file is gone", 'a', KEY_ENTER}}) {
+        SCOPED_TRACE(k.name);
+        ResetKolvaranState();
+        RegisterKolvaranClasses();
+        console.ClearScript();
+        Key(KEY_ESC);  // the first list
+        platform::TestDrives::Write(home / "kv.run", "c:\\kolvaran\\tmp.run\r\n");
+        Alt(KEY_ALT_O);
+        Key(k.cascade);
+        Key('s');
+        Then([this, k] {
+            EXPECT_TRUE(ScreenHas("Select A"));
+            console.Key(k.answer);
+        });
+        if (k.answer == KEY_ENTER) {
+            Then([this] {
+                EXPECT_TRUE(ScreenHas("Cannot open autoexec.bat entry file"));
+                console.Key(KEY_ENTER);
+            });
+        }
+        Keys({{KEY_ALT_F4, SHIFT_ALT}});
+        AnswerExit(true);
+        EXPECT_EQ(RunProgram(), 0);
+        EXPECT_EQ(HomeFile("kv.run"), "exit\r\n");
+    }
+}
+
+// A boot drive whose folder is missing asks to retry or cancel before anything is read;
+// a retry once the folder is back goes on with it.
+TEST_F(EntryTest, AMissingBootDriveGivesTheDriveErrorWithRetryAndCancel) {
+    for (const bool retry : {true, false}) {
+        SCOPED_TRACE(retry ? "retry" : "cancel");
+        ResetKolvaranState();
+        RegisterKolvaranClasses();
+        std::filesystem::remove_all(c);
+        platform::ResetDosFiles();
+        console.ClearScript();
+        Then([this, retry] {
+            EXPECT_TRUE(ScreenHas("Error accessing drive C"));
+            EXPECT_TRUE(ScreenHas("OK tries again, Cancel gives up"));
+            if (retry) std::filesystem::create_directories(home);
+            console.Key(retry ? KEY_ENTER : KEY_ESC);
+        });
+        Then([this] {
+            EXPECT_TRUE(ScreenHas("Run A Program"));
+            console.Key(KEY_ESC);
+        });
+        Leave();
+        EXPECT_EQ(RunProgram(), 0);
+        EXPECT_EQ(std::filesystem::exists(home / "desc.kv"), retry);
+        if (retry) {
+            EXPECT_EQ(HomeFile("kv.run"), "exit\r\n");
+        }
+        EXPECT_EQ(std::filesystem::exists(c), retry);
+    }
+}
+
+// Save Options that cannot write the settings says so: a removed home folder, a read-only
+// settings file.
+TEST_F(EntryTest, SaveOptionsReportsASettingsFileThatCannotBeWritten) {
+    Then([this] { std::filesystem::remove_all(home); });
+    Alt(KEY_ALT_O);
+    Key('s');
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Cannot save the options to c:\\kolvaran\\Kolvaran.cfg"));
+        console.Key(KEY_ENTER);
+        std::filesystem::create_directories(home);
+        platform::TestDrives::Write(home / "Kolvaran.cfg", "locked");
+        std::filesystem::permissions(home / "Kolvaran.cfg", std::filesystem::perms::owner_read);
+    });
+    Alt(KEY_ALT_O);
+    Key('s');
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Cannot save the options to c:\\kolvaran\\Kolvaran.cfg"));
+        console.Key(KEY_ENTER);
+    });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+    std::filesystem::permissions(home / "Kolvaran.cfg", std::filesystem::perms::owner_all);
+    EXPECT_EQ(HomeFile("Kolvaran.cfg"), "locked");
+}
 
 TEST_F(EntryTest, KvRunGoesToTheHomeDirectoryInForceAtTheEnd) {
     std::filesystem::create_directories(c / "tools" / "kv");
@@ -112,11 +206,100 @@ TEST_F(EntryTest, KvRunGoesToTheHomeDirectoryInForceAtTheEnd) {
         EXPECT_TRUE(ScreenHas("Home Directory:"));
         console.Type("\\tools\\kv").Key(KEY_ENTER);
     });
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Copy the entries and programs there?"));
+        console.Type("n");
+    });
     Leave();
     EXPECT_EQ(RunProgram(), 0);
     EXPECT_EQ(platform::TestDrives::Read(c / "tools" / "kv" / "kv.run"), "exit\r\n");
     EXPECT_FALSE(HomeFileExists("kv.run"));
-    EXPECT_EQ(catalogue.cataloguePath, "c:\\kolvaran\\desc.kv");  // built once, at the start
+    EXPECT_EQ(catalogue.cataloguePath, "c:\\tools\\kv\\desc.kv");  // the catalogue went along
+}
+
+// A home moved with Options, Home Directory holds at the next start: the start's home keeps
+// a copy of the settings that names the new one, and everything is read from there.
+TEST_F(EntryTest, AMovedHomeHoldsAtTheNextStart) {
+    ProgramData data;
+    SetFieldText(data.programPath, "C:\\GAMES\\DOOM.EXE");
+    const ProgramBytes program = EncodeProgramData(data);
+    const std::string programBytes(program.begin(), program.end());
+    platform::TestDrives::Write(home / "prog000.kv", programBytes);
+    const std::string desc = RecordBytesByHand("Doom", "", "", "prog000.kv", 0, ENTRY_PROGRAM);
+    platform::TestDrives::Write(home / "desc.kv", desc);
+    const std::filesystem::path moved = c / "tools" / "kv";
+    std::filesystem::create_directories(moved);
+    Alt(KEY_ALT_O);
+    Key('h');
+    Then([this] { console.Type("\\tools\\kv").Key(KEY_ENTER); });
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("No catalogue in c:\\tools\\kv"));
+        console.Type("y");
+    });
+    Alt(KEY_ALT_O);
+    Key('s');  // Save Options
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(platform::TestDrives::Read(moved / "desc.kv"), desc);
+    EXPECT_EQ(platform::TestDrives::Read(moved / "prog000.kv"), programBytes);
+    const std::string cfg = platform::TestDrives::Read(moved / "Kolvaran.cfg");
+    ASSERT_EQ(cfg.size(), SETTINGS_SIZE);
+    EXPECT_EQ(HomeFile("Kolvaran.cfg"), cfg);  // where the next start looks
+    EXPECT_EQ(std::string(cfg.c_str() + 223), "\\tools\\kv");
+
+    // The next start: the list comes from the new home; kv.run goes there.
+    ResetKolvaranState();
+    RegisterKolvaranClasses();
+    platform::TestDrives::Write(home / "desc.kv", "");  // the old one no longer counts
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Doom"));
+        console.Key(KEY_ESC);
+    });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(catalogue.cataloguePath, "c:\\tools\\kv\\desc.kv");
+    EXPECT_EQ(platform::TestDrives::Read(moved / "kv.run"), "exit\r\n");
+
+    // A new home that is gone again: the start stays in its own home.
+    std::filesystem::remove_all(moved);
+    ResetKolvaranState();
+    RegisterKolvaranClasses();
+    Then([this] { console.Key(KEY_ESC); });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(catalogue.cataloguePath, "c:\\kolvaran\\desc.kv");
+}
+
+// Without a handover file, the home comes from the argument install puts after KV.EXE.
+TEST_F(EntryTest, TheHomeComesFromTheArgumentAfterKvExe) {
+    const std::filesystem::path tools = c / "TOOLS" / "KV";
+    ProgramData data;
+    SetFieldText(data.programPath, "C:\\UTIL\\EDIT.EXE");
+    const ProgramBytes program = EncodeProgramData(data);
+    platform::TestDrives::Write(tools / "prog000.kv", std::string(program.begin(), program.end()));
+    platform::TestDrives::Write(tools / "desc.kv", RecordBytesByHand("Editor", "", "", "prog000.kv", 0, ENTRY_PROGRAM));
+    struct Case {
+        const char* argument;
+        const char* catalogue;
+    };
+    for (const Case& k : {Case{"C:\\TOOLS\\KV", "C:\\TOOLS\\KV\\desc.kv"},
+                          Case{"\\TOOLS\\KV\\", "c:\\TOOLS\\KV\\desc.kv"},
+                          Case{"/x", "c:\\kolvaran\\desc.kv"}}) {
+        SCOPED_TRACE(k.argument);
+        ResetKolvaranState();
+        RegisterKolvaranClasses();
+        const bool found = std::string(k.argument) != "/x";
+        console.ClearScript();
+        Then([this, found] {
+            EXPECT_EQ(ScreenHas("Editor"), found);
+            console.Key(KEY_ESC);
+        });
+        Leave();
+        EXPECT_EQ(RunProgram({}, k.argument), 0);
+        EXPECT_EQ(catalogue.cataloguePath, k.catalogue);
+        EXPECT_EQ(std::filesystem::exists(tools / "kv.run"), found);
+        std::filesystem::remove(tools / "kv.run");
+    }
 }
 
 TEST_F(EntryTest, TheHandoverNamesTheHomeDirectoryOfThisRun) {
@@ -221,7 +404,7 @@ TEST_F(EntryTest, AboutAndShowConfigurationBoxes) {
         console.Key(KEY_ENTER);
     });
     Alt(KEY_ALT_O);
-    Key('c');
+    Key('o');
     Then([this] {
         EXPECT_TRUE(ScreenHas("Current Configuration"));
         const int row = RowOf("Autoexec.bat: auto001.kv");

@@ -50,6 +50,30 @@ bool ReadProgramFile(std::string_view fileName, ProgramData& data) {
     return true;
 }
 
+ProgramFileState LoadProgramFile(std::string_view fileName, ProgramData& data) {
+    auto path = HomeEntryPath(fileName);
+    if (!path) return ProgramFileState::Missing;
+    auto file = platform::DosFile::Open(*path, platform::FileMode::Read, platform::FileType::Binary);
+    if (!file) return ProgramFileState::Missing;
+    ProgramBytes bytes{};
+    const std::size_t count = file->Read(std::span<char>(reinterpret_cast<char*>(bytes.data()), bytes.size()));
+    data = DecodeProgramData(std::span<const std::uint8_t>(bytes.data(), count));
+    if (count < PROGRAM_FILE_SIZE) return ProgramFileState::Damaged;
+    for (std::size_t field = 0; field < std::size(fields); ++field) {
+        const std::uint8_t* text = bytes.data() + field * PROGRAM_FIELD_SIZE;
+        const std::uint8_t* end = std::find(text, text + PROGRAM_FIELD_SIZE, 0);
+        if (end == text + PROGRAM_FIELD_SIZE) return ProgramFileState::Damaged;
+        if (std::any_of(text, end, [](std::uint8_t c) { return c < 0x20 || c == 0x7F; }))
+            return ProgramFileState::Damaged;
+    }
+    if (FieldEmpty(data.programPath)) return ProgramFileState::Damaged;
+    return ProgramFileState::Whole;
+}
+
+std::string DamagedProgramText(std::string_view fileName) {
+    return "The program file " + std::string(fileName) + " is damaged";
+}
+
 bool WriteProgramFile(std::string_view fileName, const ProgramData& data) {
     auto path = HomeEntryPath(fileName);
     if (!path) return false;
@@ -75,7 +99,7 @@ bool AddProgramEntry() {
     record.type = ENTRY_PROGRAM;
     if (!NextEntryFileName(record.programFile, "prog") ||
         !WriteProgramFile(FieldText(record.programFile), programData)) {
-        ReportError("Unable to create program data file");
+        ReportError(CannotCreateText("Unable to create program data file"));
         record.programFile.fill('\0');
         return false;
     }
@@ -104,24 +128,34 @@ bool DeleteProgramEntry() {
         record.type = ENTRY_PROGRAM;
         return false;
     }
-    if (auto path = HomeEntryPath(FieldText(record.programFile))) platform::DeleteFile(*path);
+    DeleteEntryFile(FieldText(record.programFile));
     return true;
 }
 
 int RunChosenProgram() {
-    platform::ReplaceFile(HomePath("kv.run"), HomePath("tmp.run") + "\n", platform::FileType::Text);
-    if (!ReadProgramFile(FieldText(catalogue.chosenProgram), programData)) {
-        ReportError("Unable to open program data file");
-        return 0;
+    const std::string name = FieldText(catalogue.chosenProgram);
+    switch (LoadProgramFile(name, programData)) {
+        case ProgramFileState::Missing: ReportError("Unable to open program data file"); return 0;
+        case ProgramFileState::Damaged: ReportError(DamagedProgramText(name)); return 0;
+        case ProgramFileState::Whole: break;
     }
     if (!WriteTextFile(RunBatchText(programData), HomePath("tmp.run"))) {
         ReportError("Unable to create execution file");
         return 0;
     }
+    const std::string runFile = HomePath("kv.run");
+    if (!platform::ReplaceFile(runFile, HomePath("tmp.run") + "\n", platform::FileType::Text)) {
+        ReportError("Unable to create execution file");
+        return 0;
+    }
     const CatalogueRecord& record = catalogue.programRecord;
     if (!ConfigurationDiffers(record)) return 1;
-    // The entries count as in force only once their boot files are written.
-    if (!WriteProgramConfiguration(record)) return 0;
+    // The entries count as in force only once their boot files are written. A run that
+    // fails here runs nothing: kv.run says "exit" again.
+    if (!WriteProgramConfiguration(record)) {
+        platform::ReplaceFile(runFile, "exit\n", platform::FileType::Text);
+        return 0;
+    }
     RecordCurrentNames(ENTRY_PROGRAM, record);
     return 3;
 }

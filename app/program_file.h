@@ -35,6 +35,18 @@ void ResetProgramData();
 // Reads the program file of that name in the home directory (a name with a drive, a
 // separator or ".." names none); false when it cannot be opened.
 bool ReadProgramFile(std::string_view fileName, ProgramData& data);
+// What a program file holds for a run or an edit.
+enum class ProgramFileState {
+    Missing,  // it cannot be opened
+    Damaged,  // shorter than 280 bytes, a text without its NUL or holding a control
+              // character (a line end would become a batch line of its own), or no program
+    Whole,
+};
+// Reads and checks the program file of that name in the home directory; `data` is filled
+// when it could be opened. Only a whole file may be run or edited.
+ProgramFileState LoadProgramFile(std::string_view fileName, ProgramData& data);
+// "The program file prog000.kv is damaged".
+std::string DamagedProgramText(std::string_view fileName);
 // Creates or replaces the program file through a new file and a rename; false on failure.
 bool WriteProgramFile(std::string_view fileName, const ProgramData& data);
 
@@ -50,7 +62,9 @@ bool AddProgramEntry();
 bool SaveEditedProgram();
 // Deleting the chosen program: its file is removed and its slot freed.
 bool DeleteProgramEntry();
-// Running the chosen program (chosenProgram, programRecord), after the choice: kv.run names
-// tmp.run, tmp.run gets the commands, and the program's configuration is written when it
-// differs from the one in force. 0 failed (reported), 1 done, 3 done and a restart needed.
+// Running the chosen program (chosenProgram, programRecord), after the choice: a damaged
+// program file is reported and nothing is written; else tmp.run gets the commands, kv.run
+// names tmp.run, and the program's configuration is written when it differs from the one
+// in force. 0 failed (reported; kv.run says "exit" again), 1 done, 3 done and a restart
+// needed.
 int RunChosenProgram();

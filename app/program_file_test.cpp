@@ -121,27 +121,68 @@ TEST_F(RunChosenProgramTest, AnotherConfigurationIsWrittenAndNeedsARestart) {
 }
 
 TEST_F(RunChosenProgramTest, FailuresAreReportedAndRunNothing) {
+    // kv.run still names the batch of an earlier run: a failed run must not leave it so.
+    TestDrives::Write(home / "kv.run", "c:\\kolvaran\\tmp.run\r\n");
+    TestDrives::Write(home / "tmp.run", "C:\\OLD.EXE\r\n");
     Choose("prog005.kv", "", "");
     EXPECT_EQ(RunChosenProgram(), 0);
-    EXPECT_EQ(TestDrives::Read(home / "kv.run"), "c:\\kolvaran\\tmp.run\r\n");  // written first
-    EXPECT_FALSE(fs::exists(home / "tmp.run"));
-
     TestDrives::Write(c / "prog.kv", ProgramFileByHand("", "", "", "C:\\X.EXE"));
     Choose("..\\prog.kv", "", "");
     EXPECT_EQ(RunChosenProgram(), 0);
+    EXPECT_EQ(TestDrives::Read(home / "tmp.run"), "C:\\OLD.EXE\r\n");
 
-    // The configuration cannot be written: the entries in force stay as recorded.
+    // The configuration cannot be written: the entries in force stay as recorded, and
+    // kv.run says "exit" again.
     TestDrives::Write(home / "prog000.kv", ProgramFileByHand("", "", "", "C:\\X.EXE"));
     Choose("prog000.kv", "auto404.kv", "");
     EXPECT_EQ(RunChosenProgram(), 0);
     EXPECT_TRUE(FieldEmpty(settings.currentAutoexec));
+    EXPECT_EQ(TestDrives::Read(home / "kv.run"), "exit\r\n");
 
     fs::remove(home / "tmp.run");
     fs::create_directories(home / "tmp.run");  // tmp.run cannot be created
     EXPECT_EQ(RunChosenProgram(), 0);
+    EXPECT_EQ(TestDrives::Read(home / "kv.run"), "exit\r\n");
     EXPECT_EQ(Errors(), (std::vector<std::string>{"Unable to open program data file", "Unable to open program data file",
                                                   "Cannot open autoexec.bat entry file",
                                                   "Unable to create execution file"}));
+}
+
+// A damaged program file is never run: a line end in a field would put a command of its
+// own into tmp.run. Nothing is written, no configuration, no restart.
+TEST_F(RunChosenProgramTest, ADamagedProgramFileIsReportedAndNeverRun) {
+    std::string noNul = ProgramFileByHand("", "", "", "C:\\X.EXE");
+    noNul.replace(70, 70, std::string(70, 'o'));
+    const std::pair<const char*, std::string> cases[] = {
+        {"empty", ""},
+        {"ten bytes", std::string("C:\\X.EXE\0\0", 10)},
+        {"279 bytes", ProgramFileByHand("", "", "", "C:\\X.EXE").substr(0, 279)},
+        {"a line end in the options", ProgramFileByHand("", "/x\r\nDEL C:\\AUTOEXEC.BAT", "", "C:\\X.EXE")},
+        {"a line end in the path", ProgramFileByHand("", "", "", "C:\\X.EXE\nDEL C:\\CONFIG.SYS")},
+        {"a tab in the pre-command", ProgramFileByHand("cd\t\\", "", "", "C:\\X.EXE")},
+        {"a Ctrl+Z in the post-command", ProgramFileByHand("", "", "cd \x1A", "C:\\X.EXE")},
+        {"a DEL character", ProgramFileByHand("\x7F", "", "", "C:\\X.EXE")},
+        {"options without their NUL", noNul},
+        {"no program", ProgramFileByHand("cd \\", "", "", "")},
+    };
+    TestDrives::Write(home / "auto003.kv", "GAME\r\n");
+    TestDrives::Write(c / "AUTOEXEC.BAT", "OLD\r\n");
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        ResetErrorReports();
+        TestDrives::Write(home / "prog000.kv", bytes);
+        Choose("prog000.kv", "auto003.kv", "");
+        EXPECT_EQ(RunChosenProgram(), 0);
+        EXPECT_EQ(Errors(), std::vector<std::string>{"The program file prog000.kv is damaged"});
+        EXPECT_FALSE(fs::exists(home / "kv.run"));
+        EXPECT_FALSE(fs::exists(home / "tmp.run"));
+        EXPECT_FALSE(fs::exists(home / "Kolvaran.cfg"));
+        EXPECT_EQ(TestDrives::Read(c / "AUTOEXEC.BAT"), "OLD\r\n");
+    }
+    // High characters (code page 437 text) are no damage.
+    TestDrives::Write(home / "prog000.kv", ProgramFileByHand("echo \x82t\xE9", "", "", "C:\\X.EXE"));
+    Choose("prog000.kv", "", "");
+    EXPECT_EQ(RunChosenProgram(), 1);
 }
 
 TEST_F(ProgramRunTest, AddingEditingAndDeletingAProgram) {

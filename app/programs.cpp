@@ -98,7 +98,7 @@ void EditProgram() {
 
 void DeleteProgram() {
     SetListTitle("Delete A Program");
-    if (!ChooseProgram()) return;
+    if (!ChooseProgram() || !ConfirmDeletion(catalogue.programRecord)) return;
     DeleteProgramEntry();
 }
 

@@ -16,7 +16,8 @@ void AddProgram();
 // ID_PROGEDIT: the chosen program's texts and path, back to the same file and record. A
 // program file that cannot be read is reported.
 void EditProgram();
-// ID_PROGDEL: the chosen program's file is deleted and its slot freed. No question is asked.
+// ID_PROGDEL: after a Yes to "Delete "DESCRIPTION" and its file?", the chosen program's slot
+// is freed and its file deleted.
 void DeleteProgram();
 // ID_PROGLINK: the chosen program gets the chosen AUTOEXEC.BAT and CONFIG.SYS entries as its
 // links. A cancelled second or third list keeps the link the program had.

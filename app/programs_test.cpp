@@ -161,6 +161,7 @@ TEST_F(ProgramTest, DeleteRemovesTheProgramFileAndFreesItsSlot) {
         EXPECT_TRUE(Shows("Delete A Program"));
         con.Key(KEY_DN).Key(KEY_ENTER);
     });
+    con.Then([&] { con.Type("y"); });
     DeleteProgram();
     std::vector<TestRecord> after = kPrograms;
     after[3].type = ENTRY_FREE;
@@ -238,7 +239,7 @@ TEST_F(ProgramTest, RunWritesTheRunBatchAndTheProgramsConfiguration) {
          ProgramFileBytes("", "", "", doom), "auto001.kv", "cfg000.kv", false, nullptr, 3, Dos(doom + "\n"), kvRun,
          Dos("A0\n"), "auto000.kv|"},
         {"no program file", {"Doom", "", "", "prog000.kv", ENTRY_PROGRAM}, "", "", "", false,
-         "Unable to open program data file", 0, "<none>", kvRun, oldAutoexec, "no settings file"},
+         "Unable to open program data file", 0, "<none>", "<none>", oldAutoexec, "no settings file"},
         {"cancelled", {"Doom", "", "", "prog000.kv", ENTRY_PROGRAM}, ProgramFileBytes("", "", "", doom), "", "", true,
          nullptr, 0, "<none>", "<none>", oldAutoexec, "no settings file"},
     };

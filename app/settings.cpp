@@ -1,7 +1,9 @@
 #include "app/settings.h"
 
 #include <iterator>
+#include <vector>
 
+#include "app/error_report.h"
 #include "app/fixed_text.h"
 #include "core/command_ids.h"
 #include "platform/dos_files.h"
@@ -11,6 +13,16 @@ Settings settings;
 namespace {
 
 std::function<bool(int)> menuCheckQuery;
+
+// Where this start looked for the settings (the default, the handover's or the KV.EXE
+// argument's home): the next start looks there again, so a save also leaves the record there
+// when the home has moved since. Drive 0: not known (tests that start no program).
+struct StartHome {
+    char drive = 0;
+    std::string directory;
+};
+StartHome startHome;
+std::string failedSettingsPath;
 
 constexpr std::size_t DISPLAY_OFFSET = 13;
 constexpr std::size_t PRINTER_OFFSET = 34;
@@ -55,6 +67,18 @@ void Sanitize(Settings& record) {
 }
 
 std::string HomeDirectoryText() { return FieldText(settings.homeDirectory); }
+
+// Two DOS paths of directories name the same place: the same host folder, or (while either
+// is missing) the same text in any letter case.
+bool SamePlace(const std::string& a, const std::string& b) {
+    if (platform::SameFile(a, b)) return true;
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -115,6 +139,40 @@ void ResetSettings() {
     settings.bootDrive = 'c';
     SetFieldText(settings.homeDirectory, "\\kolvaran");
     menuCheckQuery = nullptr;
+    startHome = StartHome{};
+    failedSettingsPath.clear();
+}
+
+void RememberStartHome() { startHome = {settings.bootDrive, HomeDirectoryText()}; }
+
+void ReturnToStartHome() {
+    if (startHome.drive == 0) return;
+    settings.bootDrive = startHome.drive;
+    SetFieldText(settings.homeDirectory, startHome.directory);
+}
+
+std::string HomeDirectoryPath() { return std::string(1, settings.bootDrive) + ":" + HomeDirectoryText(); }
+
+bool TakeHomeArgument(std::string_view argument) {
+    // "C:\TOOLS\KV" as install puts it after KV.EXE; a path without drive keeps the drive.
+    auto separator = [](char c) { return c == '\\' || c == '/'; };
+    const bool letter = !argument.empty() && ((argument[0] >= 'A' && argument[0] <= 'Z') ||
+                                              (argument[0] >= 'a' && argument[0] <= 'z'));
+    std::string_view directory;
+    char drive = settings.bootDrive;
+    if (letter && argument.size() >= 3 && argument[1] == ':' && separator(argument[2])) {
+        drive = argument[0];
+        directory = argument.substr(2);
+    } else if (!argument.empty() && argument[0] == '\\') {
+        directory = argument;
+    } else {
+        return false;
+    }
+    while (directory.size() > 1 && separator(directory.back())) directory.remove_suffix(1);
+    if (directory.size() >= sizeof(Settings::homeDirectory)) return false;
+    settings.bootDrive = drive;
+    SetFieldText(settings.homeDirectory, directory);
+    return true;
 }
 
 void SetMenuCheckQuery(std::function<bool(int)> query) { menuCheckQuery = std::move(query); }
@@ -154,20 +212,38 @@ bool SaveSettings() {
         settings.wordWrap = menuCheckQuery(ID_WRAP) ? 1 : 0;
     }
     SettingsBytes bytes = EncodeSettings(settings);
-    return platform::ReplaceFile(SettingsPath(), stored::AsText(bytes), platform::FileType::Binary);
+    failedSettingsPath.clear();
+    std::vector<std::string> paths = {SettingsPath()};
+    if (startHome.drive != 0) {
+        const std::string start = std::string(1, startHome.drive) + ":" + startHome.directory;
+        if (!SamePlace(start, HomeDirectoryPath())) paths.push_back(start + "\\Kolvaran.cfg");
+    }
+    for (const std::string& path : paths) {
+        if (!platform::ReplaceFile(path, stored::AsText(bytes), platform::FileType::Binary) &&
+            failedSettingsPath.empty())
+            failedSettingsPath = path;
+    }
+    return failedSettingsPath.empty();
 }
 
-void TakeOverHandover() {
+bool SaveOptions() {
+    if (SaveSettings()) return true;
+    ReportError("Cannot save the options to " + failedSettingsPath);
+    return false;
+}
+
+bool TakeOverHandover() {
     auto file = platform::DosFile::Open("install.dat", platform::FileMode::Read, platform::FileType::Text);
-    if (!file) return;
+    if (!file) return false;
     std::string line;
     file->ReadLine(line, 254);
     file->Close();
     platform::DeleteFile("install.dat");
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
-    if (line.empty()) return;  // nothing handed over
+    if (line.empty()) return false;  // nothing handed over
     settings.bootDrive = line[0];
     SetFieldText(settings.homeDirectory, std::string_view(line).substr(1));
     SaveSettings();
     platform::ReplaceFile(HomePath("kv.run"), "exit\n", platform::FileType::Text);
+    return true;
 }

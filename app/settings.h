@@ -75,8 +75,24 @@ std::string ConfigBootPath();
 std::string SettingsPath();
 // 1 when the settings file could be opened (whether or not its contents were taken).
 int LoadSettings();
-// Creates or replaces the settings file; a failure is not reported (false).
+// Creates or replaces the settings file; a failure is not reported (false). When the home
+// directory has moved since the start, the record also goes to the start's home, where the
+// next start looks for it and from where it follows the record to the new home.
 bool SaveSettings();
+// SaveSettings for a save the user asked for: a failure is reported ("Cannot save the
+// options to c:\kolvaran\Kolvaran.cfg").
+bool SaveOptions();
+
+// The home this start found (default, handover or KV.EXE argument); SaveSettings keeps a
+// copy of the record there. ReturnToStartHome puts it back in force.
+void RememberStartHome();
+void ReturnToStartHome();
+// "%c:%s": the boot drive and the home directory.
+std::string HomeDirectoryPath();
+// The home named after KV.EXE in AUTOEXEC.BAT ("C:\TOOLS\KV", or "\TOOLS\KV" on the
+// boot drive in force): false, and nothing changed, for anything else.
+bool TakeHomeArgument(std::string_view argument);
 // Takes over install.dat from the current directory, if there is one: boot drive and home
 // directory from its line, the file deleted, the settings saved, and "exit" in kv.run.
-void TakeOverHandover();
+// True when it handed over a home.
+bool TakeOverHandover();

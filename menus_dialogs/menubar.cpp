@@ -119,7 +119,7 @@ void PaintBar(Window* bar) {
         title[escape + 2] = static_cast<char>(screenState.currentBackground | 0x80);
     WriteColoredString(bar, title.c_str(), TitleColumn(open), 0);
     const char* hint = S.barPulldowns[static_cast<std::size_t>(open)].statusHint;
-    if (S.openingPulldown == 0 && S.openPopdown == nullptr && bar == focusWindow &&
+    if (S.openingPulldown == 0 && S.openPopdown == nullptr && !S.emptyPulldownOpen && bar == focusWindow &&
         hint != nullptr)
         SendMessage(parent, ADDSTATUS, PtrParam(hint), 0);
 }
@@ -168,6 +168,22 @@ void OpenPulldown(Window* bar, int n, bool cascaded) {
         left = bar->rect.left + std::min(TitleColumn(n), bar->width - width);
         top = bar->rect.top + 1;
     }
+    S.emptyPulldownOpen = false;
+    if (rows == 0) {
+        // Nothing to show: the bar keeps the keyboard with the title highlighted, so the
+        // user sees where the keys go (Esc, Left, Right, a title letter).
+        S.openingPulldown = 0;
+        if (cascaded) {
+            // The cascade opens no window: the pop-down window beneath stays the open one.
+            if (S.cascadeDepth > 0) S.cascadeStack[--S.cascadeDepth] = nullptr;
+        } else {
+            S.emptyPulldownOpen = true;
+            SendMessage(bar, SETFOCUS, 1, 0);
+            SetOpenIndex(n);
+        }
+        SendMessage(bar, PAINT, 0, 0);
+        return;
+    }
     Window* popdown =
         CreateWindow(POPDOWNMENU, nullptr, left, top, height, width, nullptr, bar, nullptr, 0);
     if (popdown == nullptr) {
@@ -177,13 +193,8 @@ void OpenPulldown(Window* bar, int n, bool cascaded) {
     }
     popdown->attributes |= ATTR_SHADOW;
     S.openPopdown = popdown;
-    if (rows > 0) {
-        SendMessage(popdown, BUILD_SELECTIONS, PtrParam(&pulldown), 0);
-        SendMessage(popdown, SETFOCUS, 1, 0);
-    } else {
-        // Never shown, yet it holds keyboard and mouse until Esc or a click closes it.
-        SendMessage(bar, PAINT, 0, 0);
-    }
+    SendMessage(popdown, BUILD_SELECTIONS, PtrParam(&pulldown), 0);
+    SendMessage(popdown, SETFOCUS, 1, 0);
     S.openingPulldown = 0;
 }
 
@@ -248,6 +259,7 @@ void Keyboard(Window* bar, int key) {
             [[fallthrough]];
         case KEY_ESC:
             if (bar == focusWindow && S.openPopdown == nullptr) {
+                S.emptyPulldownOpen = false;
                 SetOpenIndex(-1);
                 SendMessage(MenuReturnWindow(bar), SETFOCUS, 1, 0);
                 SendMessage(bar, PAINT, 0, 0);
@@ -263,7 +275,7 @@ void Keyboard(Window* bar, int key) {
             else
                 next = open < 0 || open >= S.titleCount - 1 ? 0 : open + 1;
             SetOpenIndex(next);
-            if (S.openPopdown != nullptr)
+            if (S.openPopdown != nullptr || S.emptyPulldownOpen)
                 SendMessage(bar, SELECTION, next, 0);
             else
                 SendMessage(bar, PAINT, 0, 0);
@@ -349,7 +361,10 @@ int MenuBarProc(Window* bar, int message, MessageParam p1, MessageParam p2) {
             } else {
                 // Without an open pulldown the bar is idle again, so that a later Enter
                 // from the frame does not open the title that was last highlighted.
-                if (S.openPopdown == nullptr) SetOpenIndex(-1);
+                if (S.openPopdown == nullptr) {
+                    SetOpenIndex(-1);
+                    S.emptyPulldownOpen = false;
+                }
                 SendMessage(bar, PAINT, 0, 0);
                 SendMessage(bar->parentWindow, ADDSTATUS, 0, 0);
             }
@@ -385,6 +400,7 @@ int MenuBarProc(Window* bar, int message, MessageParam p1, MessageParam p2) {
             S.barPulldowns = {};
             S.openPopdown = nullptr;
             S.cascadeDepth = 0;
+            S.emptyPulldownOpen = false;
             return result;
         }
         default:

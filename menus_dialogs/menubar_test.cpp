@@ -350,10 +350,13 @@ TEST_F(MenuBarTest, F1GivesHelpOnTheRowOrOnTheTitleOfAnEmptyPulldown) {
     EXPECT_EQ(topics, (std::vector<std::string>{"Two", "Beta", "Alpha"}));
 }
 
+// No window that is never shown holds the keyboard: the focused bar takes the keys.
 TEST_F(MenuBarTest, APulldownWithoutRowsHighlightsItsTitleShowsNothingAndClosesOnEsc) {
     const std::string before = Row(1, 0, 79);
     Alt(KEY_ALT_B);
-    ASSERT_NE(Popdown(), nullptr);
+    EXPECT_EQ(Popdown(), nullptr);
+    ASSERT_NE(focusWindow, nullptr);
+    EXPECT_EQ(focusWindow->windowClass, MENUBAR);
     EXPECT_EQ(table.openIndex, 1);
     EXPECT_EQ(Attr(11, 0), BAR_SELECTED);
     EXPECT_EQ(Row(1, 0, 79), before);
@@ -368,7 +371,7 @@ TEST_F(MenuBarTest, APulldownWithoutRowsHighlightsItsTitleShowsNothingAndClosesO
 TEST_F(MenuBarTest, LeftAndRightInAPulldownOpenTheNeighbours) {
     Alt(KEY_ALT_A);
     Press(KEY_RIGHT);
-    ASSERT_NE(Popdown(), nullptr);
+    EXPECT_EQ(Popdown(), nullptr);  // the empty one has no window
     EXPECT_EQ(table.openIndex, 1);
     Press(KEY_RIGHT);  // from the empty pulldown on to Gamma
     EXPECT_EQ(table.openIndex, 2);

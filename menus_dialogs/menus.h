@@ -39,6 +39,9 @@ struct MenuState {
     Window* cascadeStack[MAX_CASCADE_DEPTH] = {};
     std::int16_t cascadeDepth = 0;
     std::int16_t openingPulldown = 0;  // suppresses the hint and the return of the focus
+    // A pulldown without rows is "open" as its highlighted title on the focused bar, with no
+    // window: nothing unseen may hold the keyboard. Left and Right then open the neighbours.
+    bool emptyPulldownOpen = false;
     // POPDOWNMENU: the window row under the mouse at the last LEFT_BUTTON, -1 when none.
     std::int16_t lastMouseRow = -1;
 };

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "core/command_ids.h"
@@ -95,8 +96,11 @@ void BecomeMessageBox(Window* window) {
     window->attributes &= static_cast<std::uint16_t>(~ATTR_CONTROLBOX);
 }
 
+// The box says what its buttons do: a user who put the disk in (or the folder back) may
+// not guess that OK tries again.
 bool AskDiskErrorQuestion(const char* text) {
-    return ShowMessageBox(nullptr, "Error", text, 2, ErrorBoxHandler, kOkButton, kCancelButton,
+    const std::string question = std::string(text) + "\nOK tries again, Cancel gives up";
+    return ShowMessageBox(nullptr, "Error", question.c_str(), 2, ErrorBoxHandler, kOkButton, kCancelButton,
                           ID_OK, ID_CANCEL, true) == 1;
 }
 

@@ -177,11 +177,12 @@ TEST_F(MessageBoxTest, DiskErrorsAskRetryOrCancel) {
     for (const Case& c : {Case{KEY_ENTER, 1}, Case{KEY_ESC, 2}}) {
         CriticalErrorHook(2);
         con.Then([&] {
-            const int left = (80 - 27) / 2, top = (25 - 7) / 2;
-            EXPECT_EQ(At(left + 11, top, 5), "Error");
+            const int left = (80 - 35) / 2, top = (25 - 8) / 2;
+            EXPECT_EQ(At(left + 15, top, 5), "Error");
             EXPECT_EQ(At(left + 2, top + 2, 23), "Error accessing drive C");
-            EXPECT_EQ(At(left + 1 + 3, top + 4, 8), kOkButton);
-            EXPECT_EQ(At(left + 1 + 13, top + 4, 8), kCancelButton);
+            EXPECT_EQ(At(left + 2, top + 3, 31), "OK tries again, Cancel gives up");
+            EXPECT_EQ(At(left + 1 + 7, top + 5, 8), kOkButton);
+            EXPECT_EQ(At(left + 1 + 17, top + 5, 8), kCancelButton);
             con.Key(c.key);
         });
         EXPECT_EQ(ReportDiskError(), c.answer);

@@ -149,6 +149,14 @@ int Keyboard(Window* w, MessageParam p1, MessageParam p2) {
             return 1;
         case KEY_LEFT:
         case KEY_RIGHT:
+            // Right on a row that cascades opens its pulldown, as Enter does.
+            if (key == KEY_RIGHT && w->sourcePulldown != nullptr) {
+                const MenuSelection* row = Row(w, w->currentItem);
+                if (row != nullptr && (row->flags & SEL_CASCADED) != 0 && (row->flags & SEL_INACTIVE) == 0) {
+                    PostMessage(w, LB_CHOOSE, w->currentItem, 1);
+                    return 1;
+                }
+            }
             if (ParentIsMenuBar(w)) PostMessage(w->parentWindow, KEYBOARD, p1, p2);
             return 1;
         case KEY_UP:

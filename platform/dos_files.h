@@ -165,10 +165,17 @@ public:
 private:
     friend bool CopyFile(std::string_view fromDosPath, std::string_view toDosPath);
     friend std::unique_ptr<DosFile> OpenPrinter(std::string_view device, FileType type);
+// What the device stands for, for an error that must say where printing was to go:
+// "COM3 prints to /tmp/out (KOLVARAN_COM3)", "COM3: KOLVARAN_COM3 is not set", ...
+std::string DescribePrinter(std::string_view device);
     explicit DosFile(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
     bool failed_ = false;
 };
+
+// Shortens a file to `length` bytes (a longer length changes nothing); shrinking needs no
+// room on the disk, so it undoes a failed append also on a full one. False on failure.
+bool TruncateFile(std::string_view dosPath, std::int64_t length);
 
 // The whole file (text or binary); nothing when it cannot be opened or read.
 std::optional<std::string> ReadFile(std::string_view dosPath, FileType type);
@@ -200,6 +207,9 @@ bool IsPrinterDevice(std::string_view name);
 // (added at its end), or a pipe into the command when the value starts with '|'; LPT1-LPT3
 // without a variable pipe into `lp` when it is on the PATH. Nothing otherwise.
 std::unique_ptr<DosFile> OpenPrinter(std::string_view device, FileType type);
+// What the device stands for, for an error that must say where printing was to go:
+// "COM3 prints to /tmp/out (KOLVARAN_COM3)", "COM3: KOLVARAN_COM3 is not set", ...
+std::string DescribePrinter(std::string_view device);
 
 // ---------------------------------------------------------------- processes
 

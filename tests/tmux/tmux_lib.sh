@@ -161,7 +161,7 @@ expect_terminal_restored() {
 }
 
 # Starts the pane and kv from the drive's root, as a boot would; returns once kv shows its
-# first list.
+# first list. KV_ARGS, when set, follows the program on its command line (shell words).
 start_kv() {
     [[ -d $HOME_DIR ]] || mkdir -p "$HOME_DIR"
     local term=screen
@@ -171,7 +171,7 @@ cd "$DRIVE"
 echo "BEFORE-KV"
 stty -g >"$WORK/stty.before"
 while [ ! -e "$WORK/go" ]; do sleep 0.05; done
-KOLVARAN_DRIVE_C="$DRIVE" "$KV"
+KOLVARAN_DRIVE_C="$DRIVE" "$KV" ${KV_ARGS:-}
 echo \$? >"$WORK/status.part" && mv "$WORK/status.part" "$WORK/status"
 stty -g >"$WORK/stty.after"
 echo "AFTER-KV"
