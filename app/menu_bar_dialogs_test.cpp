@@ -20,7 +20,7 @@ const Opening kOpenings[] = {
     {KEY_ALT_F, 'r', "Printer Setup"},  {KEY_ALT_F, 'b', "Reboot?"},
     {KEY_ALT_F, 'x', "Exit Kolvaran?"}, {KEY_ALT_O, 'd', "Display"},
     {KEY_ALT_O, 'b', "Boot Drive"},     {KEY_ALT_O, 'h', "Home Directory"},
-    {KEY_ALT_O, 'c', "Current Configuration"}, {KEY_ALT_H, 'a', "About Kolvaran"},
+    {KEY_ALT_O, 'o', "Current Configuration"}, {KEY_ALT_H, 'a', "About Kolvaran"},
     // With a new document from File New: the rows that need one.
     {KEY_ALT_F, 'n', nullptr},          {KEY_ALT_F, 'a', "Save As"},
     {KEY_ALT_S, 's', "Search Text"},    {KEY_ALT_S, 'r', "Replace Text"},
