@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "app/boot_transaction.h"
 #include "app/entry_files.h"
 #include "app/error_report.h"
 #include "app/fixed_text.h"
@@ -120,8 +121,8 @@ int RunChosenProgram() {
     }
     const CatalogueRecord& record = catalogue.programRecord;
     if (!ConfigurationDiffers(record)) return 1;
-    // The entries count as in force only once their boot files are written.
-    if (!WriteProgramConfiguration(record)) return 0;
-    RecordCurrentNames(ENTRY_PROGRAM, record);
+    // Only the boot files the program's links name change, and with them their records.
+    auto pair = PairOfRecord(record);
+    if (!pair || ChangeBootPair(*pair) == BootChange::Failed) return 0;
     return 3;
 }
