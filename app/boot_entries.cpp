@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/boot_check.h"
 #include "app/boot_transaction.h"
 #include "app/catalogue.h"
 #include "app/command_hooks.h"
@@ -130,6 +131,9 @@ int Select(const EntryKind& kind) {
     }
     auto pair = PairOfRecord(record, kind.type == ENTRY_CONFIG);
     if (!pair) return 0;
+    // A driver or program that is not there can hang the boot: asked before anything is written.
+    const std::string question = MissingFileQuestion(CheckEntriesOf(record));
+    if (!question.empty() && !YesNoQuestion(question.c_str())) return 0;
 
     const bool differs = ConfigurationDiffers(record);
     Window* notice = nullptr;

@@ -167,6 +167,7 @@ protected:
         TestDrives::Write(c / "CONFIG.SYS", oldC);
         TestDrives::Write(home / "auto000.kv", newA);
         TestDrives::Write(home / "cfg000.kv", newC);
+        TestDrives::Write(home / "kv", "");  // what the entry's KV.EXE line starts
         ProgramData data;
         SetFieldText(data.programPath, "C:\\GAMES\\DOOM.EXE");
         const ProgramBytes program = EncodeProgramData(data);
