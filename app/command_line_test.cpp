@@ -103,6 +103,23 @@ TEST_F(CommandLineTest, ListShowsEveryEntryWithItsLinksAndMarksWhatIsInForce) {
               "]}\n");
 }
 
+TEST_F(CommandLineTest, CommandsThatOnlyReadChangeNoFile) {
+    ASSERT_EQ(Kv({"select", "Work"}).status, 3);
+    TestDrives::Write(c / "CONFIG.SYS", "changed by hand\r\n");
+    const std::string before = Snapshot();
+    const std::vector<std::vector<std::string>> commands = {
+        {"list"}, {"list", "--json"}, {"status"}, {"status", "--json"}, {"check"}, {"check", "EMS"},
+        {"diff", "EMS"}, {"--help"}, {"--version"}};
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args[0]);
+        const Result r = Kv(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out.empty(), args[0] == "check") << "check says nothing when it finds nothing";
+        EXPECT_EQ(Snapshot(), before);
+    }
+}
+
 TEST_F(CommandLineTest, StatusSaysWhetherTheBootFilesStillHoldTheEntriesInForce) {
     const std::string host = c.string();
     Result r = Kv({"status"});
