@@ -52,4 +52,21 @@ for f in install kv reboot.exe files.kv Kolvaran.HLP; do
     [[ -f $work/prefix/share/kolvaran/dist/$f ]] || fail "the distribution folder lacks $f"
 done
 [[ -x $work/prefix/share/kolvaran/dist/install ]] || fail "install is not runnable"
+# The installed kv finds its help there: F1 on the first list shows its topic.
+if command -v tmux >/dev/null; then
+    sock=$work/tmux
+    tmux -S "$sock" new-session -d -x 80 -y 25 \
+        "env KOLVARAN_DRIVE_C='$drive' TERM=xterm '$work/prefix/bin/kv'; sleep 60"
+    wait_for() {
+        for _ in $(seq 100); do
+            [[ $(tmux -S "$sock" capture-pane -p) == *"$1"* ]] && return 0
+            sleep 0.1
+        done
+        return 1
+    }
+    wait_for "Run A Program" || { tmux -S "$sock" kill-server; fail "the installed kv did not start"; }
+    tmux -S "$sock" send-keys F1
+    wait_for "Shows the list of programs" || { tmux -S "$sock" kill-server; fail "the installed kv shows no help"; }
+    tmux -S "$sock" kill-server
+fi
 echo PASS
