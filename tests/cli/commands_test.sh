@@ -37,6 +37,12 @@ run restore
 run list --json
 [[ $? == 0 && $(head -c 13 "$work/out") == '{"entries": [' ]] || fail "list --json: $(cat "$work/out")"
 
+# --restart hands over to KOLVARAN_RESTART after a change, as a restart of the machine does.
+env -i PATH=/usr/bin:/bin KOLVARAN_DRIVE_C="$drive" KOLVARAN_RESTART='echo restarted' "$kv" select EMS --restart \
+    </dev/null >"$work/out" 2>"$work/err"
+[[ $? == 0 && $(tail -n 1 "$work/out") == restarted ]] || fail "select --restart: $(cat "$work/out" "$work/err")"
+cmp -s "$drive/CONFIG.SYS" "$drive/KOLVARAN/cfg000.kv" || fail "select --restart did not write CONFIG.SYS"
+
 # The manual page renders without a warning.
 if command -v groff >/dev/null; then
     groff -man -Tutf8 -ww -P-cbou "$page" >"$work/page" 2>"$work/warnings" || fail "groff failed"
