@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/boot_check.h"
+#include "app/boot_transaction.h"
 #include "app/catalogue.h"
 #include "app/command_hooks.h"
 #include "app/dialog_templates.h"
@@ -119,71 +121,33 @@ void Unlink(const EntryKind& kind, const char* title) {
     WriteRecord(record);
 }
 
-std::optional<std::string> ReadEntryFile(const FileNameField& name) {
-    auto path = HomeEntryPath(FieldText(name));
-    if (!path) return std::nullopt;
-    return ReadTextFile(*path);
-}
-
-struct BootWrite {
-    const EntryKind* kind;
-    std::string text;
-};
-
-// Writes the boot files in order under their notices. All or nothing: when a later one
-// cannot be written, the earlier ones get back the bytes they had.
-bool WriteBootFiles(const std::vector<BootWrite>& writes) {
-    std::vector<std::optional<std::string>> before;
-    for (std::size_t i = 0; i < writes.size(); ++i) {
-        const std::string path = writes[i].kind->bootPath();
-        before.push_back(platform::ReadFile(path, platform::FileType::Binary));
-        Window* notice = OpenNoticeWindow(writes[i].kind->notice);
-        const bool written = WriteTextFile(writes[i].text, path);
-        if (notice != nullptr) SendMessage(notice, CLOSE_WINDOW, 0, 0);
-        if (written) continue;
-        for (std::size_t j = 0; j < i; ++j) {
-            const std::string earlier = writes[j].kind->bootPath();
-            if (before[j])
-                platform::ReplaceFile(earlier, *before[j], platform::FileType::Binary);
-            else
-                platform::DeleteFile(earlier);
-        }
-        ReportError("Cannot write " + path);
-        return false;
-    }
-    return true;
-}
-
 int Select(const EntryKind& kind) {
     SetListTitle(kind.selectTitle);
     if (!kind.choose()) return 0;
     const CatalogueRecord& record = catalogue.*(kind.workRecord);
-    const EntryKind& partner = Partner(kind);
-
     // Both entry files are read before either boot file is touched.
-    std::vector<BootWrite> writes;
-    auto own = ReadEntryFile(record.*(kind.ownFile));
-    if (!own) {
+    if (FieldEmpty(record.*(kind.ownFile))) {
         ReportError(kind.entryError);
         return 0;
     }
-    writes.push_back({&kind, std::move(*own)});
-    const bool linked = !FieldEmpty(record.*(kind.partnerFile));
-    if (linked) {
-        auto other = ReadEntryFile(record.*(kind.partnerFile));
-        if (!other) {
-            ReportError(partner.entryError);
-            return 0;
-        }
-        writes.push_back({&partner, std::move(*other)});
-    }
+    auto pair = PairOfRecord(record, kind.type == ENTRY_CONFIG);
+    if (!pair) return 0;
+    // A driver or program that is not there can hang the boot: asked before anything is written.
+    const std::string question = MissingFileQuestion(CheckEntriesOf(record));
+    if (!question.empty() && !YesNoQuestion(question.c_str())) return 0;
 
     const bool differs = ConfigurationDiffers(record);
-    if (!WriteBootFiles(writes)) return 0;
-    if (!differs) return 1;
-    // A linked pair puts both of its names in force.
-    RecordCurrentNames(linked ? std::int16_t{ENTRY_PROGRAM} : kind.type, record);
-    return 3;
+    Window* notice = nullptr;
+    auto show = [&notice](std::int16_t type, bool begins) {
+        if (begins) {
+            notice = OpenNoticeWindow(type == ENTRY_AUTOEXEC ? kAutoexec.notice : kConfig.notice);
+        } else if (notice != nullptr) {
+            SendMessage(notice, CLOSE_WINDOW, 0, 0);
+            notice = nullptr;
+        }
+    };
+    if (ChangeBootPair(*pair, show) == BootChange::Failed) return 0;
+    return differs ? 3 : 1;
 }
 
 }  // namespace

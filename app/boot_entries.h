@@ -29,8 +29,10 @@ void UnlinkConfigFromAutoexec();
 void UnlinkAutoexecFromConfig();
 
 // ID_AUTOEXEC, ID_CONFIGEXEC: the chosen entry and its linked partner are copied over the
-// boot files. 0 nothing done (cancelled, or an entry file could not be read or a boot file
-// written: reported, and the boot files and the entries in force stay as they were);
+// boot files, as one change that keeps the replaced pair (boot_transaction.h). When an entry
+// names a file that does not exist, the user is asked first. 0 nothing done (cancelled, the
+// question answered No, or an entry file could not be read or a file written: reported, and
+// the boot files and the entries in force stay as they were);
 // 1 written, the configuration in force is unchanged; 3 written and a restart is needed.
 int SelectAutoexec();
 int SelectConfig();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/application.h"
+#include "app/command_line.h"
 #include "app/entry_files.h"
 #include "app/main_window.h"
 #include "app/program_entry.h"
@@ -40,6 +41,7 @@ void PutTerminalBack(platform::TerminalConsole& console) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (IsCommandLine(argc, argv)) return RunCommandLineProgram(argc, argv);
     platform::TerminalConsole console;
     std::string error;
     if (!console.Open({}, &error)) {

@@ -1,6 +1,7 @@
 #include "app/program_entry.h"
 
 #include "app/application.h"
+#include "app/boot_transaction.h"
 #include "app/catalogue.h"
 #include "app/command_hooks.h"
 #include "app/dialog_templates.h"
@@ -124,6 +125,8 @@ int RunKolvaran(const char* programPath, ConsoleEvents events, const char* homeA
         if (application != nullptr) {
             InstallApplicationServices(application);
             platform::RemoveLeftoverNewFiles({std::string(1, settings.bootDrive) + ":\\", HomePath("")});
+            // With the settings loaded: a change of the boot files cut short is carried out.
+            FinishBootChange();
             SendMessage(application, SETFOCUS, 1, 0);
             SendMessage(application, COMMAND, ID_PROGEXEC, 0);
             RunMessageLoop();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "app/boot_transaction.h"
 #include "app/entry_files.h"
 #include "app/error_report.h"
 #include "app/fixed_text.h"
@@ -150,12 +151,12 @@ int RunChosenProgram() {
     }
     const CatalogueRecord& record = catalogue.programRecord;
     if (!ConfigurationDiffers(record)) return 1;
-    // The entries count as in force only once their boot files are written. A run that
-    // fails here runs nothing: kv.run says "exit" again.
-    if (!WriteProgramConfiguration(record)) {
+    // Only the boot files the program's links name change, and with them their records. A
+    // run that fails here runs nothing: kv.run says "exit" again.
+    auto pair = PairOfRecord(record);
+    if (!pair || ChangeBootPair(*pair) == BootChange::Failed) {
         platform::ReplaceFile(runFile, "exit\n", platform::FileType::Text);
         return 0;
     }
-    RecordCurrentNames(ENTRY_PROGRAM, record);
     return 3;
 }

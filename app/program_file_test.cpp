@@ -115,9 +115,11 @@ TEST_F(RunChosenProgramTest, AnotherConfigurationIsWrittenAndNeedsARestart) {
     EXPECT_EQ(TestDrives::Read(home / "tmp.run"), "cd \\g\r\nC:\\G\\G.EXE\r\n");
     EXPECT_EQ(TestDrives::Read(c / "autoexec.bat"), "GAME\r\n");
     EXPECT_EQ(TestDrives::Read(c / "CONFIG.SYS"), "KEEP\r\n");
+    // CONFIG.SYS did not change, so neither does its record.
     EXPECT_EQ(FieldText(settings.currentAutoexec), "auto003.kv");
-    EXPECT_TRUE(FieldEmpty(settings.currentConfig));
-    EXPECT_EQ(TestDrives::Read(home / "Kolvaran.cfg").substr(479, 13), std::string("auto003.kv\0\0\0", 13));
+    EXPECT_EQ(FieldText(settings.currentConfig), "cfg000.kv");
+    EXPECT_EQ(TestDrives::Read(home / "Kolvaran.cfg").substr(479, 26),
+              std::string("auto003.kv\0\0\0cfg000.kv\0\0\0\0", 26));
 }
 
 TEST_F(RunChosenProgramTest, FailuresAreReportedAndRunNothing) {

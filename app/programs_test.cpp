@@ -237,7 +237,7 @@ TEST_F(ProgramTest, RunWritesTheRunBatchAndTheProgramsConfiguration) {
          oldAutoexec, "no settings file"},
         {"an autoexec link not in force", {"Doom", "auto000.kv", "", "prog000.kv", ENTRY_PROGRAM},
          ProgramFileBytes("", "", "", doom), "auto001.kv", "cfg000.kv", false, nullptr, 3, Dos(doom + "\n"), kvRun,
-         Dos("A0\n"), "auto000.kv|"},
+         Dos("A0\n"), "auto000.kv|cfg000.kv"},
         {"no program file", {"Doom", "", "", "prog000.kv", ENTRY_PROGRAM}, "", "", "", false,
          "Unable to open program data file", 0, "<none>", "<none>", oldAutoexec, "no settings file"},
         {"cancelled", {"Doom", "", "", "prog000.kv", ENTRY_PROGRAM}, ProgramFileBytes("", "", "", doom), "", "", true,

@@ -282,8 +282,28 @@ std::unique_ptr<HelpReader> OpenHelpMemory(std::span<const std::uint8_t> bytes, 
 
 void SetHelpDirectory(std::string directory) { helpFile.directory = std::move(directory); }
 
+namespace {
+
+bool HoldsHelpFile(const std::string& directory) {
+    for (std::string_view extension : {HELP_COMPRESSED_EXTENSION, HELP_PLAIN_EXTENSION}) {
+        const std::string path = directory + "/" + std::string(HELP_FILE_BASE) + std::string(extension);
+        if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+            std::fclose(f);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string HelpDirectory() {
-    return helpFile.directory.empty() ? platform::ProgramDirectory() : helpFile.directory;
+    if (!helpFile.directory.empty()) return helpFile.directory;
+    const std::string beside = platform::ProgramDirectory();
+    // A kv installed on a PATH (PREFIX/bin) finds the help in the distribution folder that
+    // cmake --install puts beside it (PREFIX/share/kolvaran/dist).
+    const std::string installed = beside + "/../share/kolvaran/dist";
+    return !HoldsHelpFile(beside) && HoldsHelpFile(installed) ? installed : beside;
 }
 
 namespace {

@@ -95,10 +95,10 @@ expect_bytes "$HOME_DIR/desc.kv" "$first$second"
 expect_bytes_at "$HOME_DIR/Kolvaran.cfg" 479 26 "auto001.kv$(zeros 16)"
 # A restart writes nothing more: kv.run keeps the exit line of the handover.
 expect_bytes "$HOME_DIR/kv.run" 'exit\r\n'
-# Nothing half-written is left beside the files replaced.
+# Nothing half-written is left beside the files replaced; the replaced pair is kept.
 files=$(cd "$DRIVE" && ls -A | LC_ALL=C sort | tr '\n' ' ')
 [[ $files == "AUTOEXEC.BAT CONFIG.SYS KOLVARAN " ]] || fail "the drive's root holds: $files"
 files=$(cd "$HOME_DIR" && ls -A | LC_ALL=C sort | tr '\n' ' ')
-[[ $files == "Kolvaran.HLP Kolvaran.TXT Kolvaran.cfg auto000.kv auto001.kv desc.kv kv kv.run reboot.exe " ]] ||
+[[ $files == "Kolvaran.HLP Kolvaran.TXT Kolvaran.cfg auto000.kv auto001.kv desc.kv kv kv.run lastboot.bat lastboot.rec lastboot.sys reboot.exe " ]] ||
     fail "the home directory holds: $files"
 echo "PASS"

@@ -1,0 +1,385 @@
+// The commands of kv on a drive fixture: what each writes on standard output and standard
+// error, its exit status, and the files it leaves, byte for byte; and the same records seen
+// by the full-screen program.
+#include <string>
+#include <vector>
+
+#include "app/boot_check.h"
+#include "app/command_line.h"
+#include "app/fixed_text.h"
+#include "app/home_fixture.h"
+#include "app/kolvaran_fixture.h"
+#include "app/unified_diff.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::TestDrives;
+
+const std::string kOldAutoexec = "@ECHO OFF\r\nPATH C:\\DOS\r\n";
+const std::string kOldConfig = "DEVICE=C:\\DOS\\HIMEM.SYS\r\nFILES=30\r\n";
+const std::string kGamesAutoexec = "@ECHO OFF\r\nSET GAMES=1\r\nC:\\KOLVARAN\\KV.EXE\r\n";
+const std::string kEmsConfig = "DEVICE=C:\\DOS\\HIMEM.SYS\r\nDEVICE=C:\\DOS\\EMM386.EXE RAM\r\nFILES=40\r\n";
+const std::string kPlainConfig = "FILES=20\r\n";
+
+// The drive: two Autoexec entries (Games linked to EMS), two Config entries, a program.
+void SeedDrive(const fs::path& c) {
+    const fs::path home = c / "kolvaran";
+    TestDrives::Write(c / "AUTOEXEC.BAT", kOldAutoexec);
+    TestDrives::Write(c / "CONFIG.SYS", kOldConfig);
+    TestDrives::Write(c / "DOS/HIMEM.SYS", "");
+    TestDrives::Write(c / "DOS/EMM386.EXE", "");
+    TestDrives::Write(home / "kv", "");  // the host's KV.EXE
+    TestDrives::Write(home / "auto000.kv", kGamesAutoexec);
+    TestDrives::Write(home / "auto001.kv", kOldAutoexec);
+    TestDrives::Write(home / "cfg000.kv", kEmsConfig);
+    TestDrives::Write(home / "cfg001.kv", kPlainConfig);
+    TestDrives::Write(home / "desc.kv",
+                      RecordBytesByHand("Games with EMS", "auto000.kv", "cfg000.kv", "", 0, ENTRY_AUTOEXEC) +
+                          RecordBytesByHand("Work", "auto001.kv", "cfg001.kv", "", 111, ENTRY_AUTOEXEC) +
+                          RecordBytesByHand("EMS", "", "cfg000.kv", "", 222, ENTRY_CONFIG) +
+                          RecordBytesByHand("Plain", "", "cfg001.kv", "", 333, ENTRY_CONFIG) +
+                          RecordBytesByHand("Doom", "auto000.kv", "cfg000.kv", "prog000.kv", 444, ENTRY_PROGRAM));
+}
+
+std::string InForce(const std::string& settingsBytes) {
+    Settings stored;
+    if (!DecodeSettings(stored::AsBytes(settingsBytes), stored)) return "no settings file";
+    return FieldText(stored.currentAutoexec) + "|" + FieldText(stored.currentConfig);
+}
+
+class CommandLineTest : public HomeFixture {
+protected:
+    CommandLineTest() { SeedDrive(c); }
+
+    struct Result {
+        int status;
+        std::string out, err;
+    };
+    Result Kv(std::vector<std::string> args) {
+        CommandOutput output;
+        const int status = RunCommandLine(args, output);
+        return {status, output.out, output.err};
+    }
+    std::string Drive() const {
+        return TestDrives::Read(c / "AUTOEXEC.BAT") + "|" + TestDrives::Read(c / "CONFIG.SYS") + "|" +
+               InForce(TestDrives::Read(home / "Kolvaran.cfg"));
+    }
+    // Every file of the drive with its bytes.
+    std::string Snapshot() const {
+        std::string all;
+        for (const auto& entry : fs::recursive_directory_iterator(c))
+            if (entry.is_regular_file()) all += entry.path().string() + "=" + TestDrives::Read(entry.path()) + "\n";
+        return all;
+    }
+};
+
+TEST_F(CommandLineTest, ListShowsEveryEntryWithItsLinksAndMarksWhatIsInForce) {
+    ASSERT_EQ(Kv({"select", "Work"}).status, 3);
+    Result r = Kv({"list"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out,
+              "   TYPE      DESCRIPTION     FILE        LINKS\n"
+              "   autoexec  Games with EMS  auto000.kv  cfg000.kv\n"
+              "*  autoexec  Work            auto001.kv  cfg001.kv\n"
+              "   config    EMS             cfg000.kv\n"
+              "*  config    Plain           cfg001.kv\n"
+              "   program   Doom            prog000.kv  auto000.kv cfg000.kv\n");
+    r = Kv({"list", "--json"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "{\"entries\": [\n"
+              "  {\"type\": \"autoexec\", \"description\": \"Games with EMS\", \"file\": \"auto000.kv\", \"autoexec\": "
+              "\"auto000.kv\", \"config\": \"cfg000.kv\", \"inForce\": false},\n"
+              "  {\"type\": \"autoexec\", \"description\": \"Work\", \"file\": \"auto001.kv\", \"autoexec\": "
+              "\"auto001.kv\", \"config\": \"cfg001.kv\", \"inForce\": true},\n"
+              "  {\"type\": \"config\", \"description\": \"EMS\", \"file\": \"cfg000.kv\", \"autoexec\": null, "
+              "\"config\": \"cfg000.kv\", \"inForce\": false},\n"
+              "  {\"type\": \"config\", \"description\": \"Plain\", \"file\": \"cfg001.kv\", \"autoexec\": null, "
+              "\"config\": \"cfg001.kv\", \"inForce\": true},\n"
+              "  {\"type\": \"program\", \"description\": \"Doom\", \"file\": \"prog000.kv\", \"autoexec\": "
+              "\"auto000.kv\", \"config\": \"cfg000.kv\", \"inForce\": false}\n"
+              "]}\n");
+}
+
+TEST_F(CommandLineTest, CommandsThatOnlyReadChangeNoFile) {
+    ASSERT_EQ(Kv({"select", "Work"}).status, 3);
+    TestDrives::Write(c / "CONFIG.SYS", "changed by hand\r\n");
+    const std::string before = Snapshot();
+    const std::vector<std::vector<std::string>> commands = {
+        {"list"}, {"list", "--json"}, {"status"}, {"status", "--json"}, {"check"}, {"check", "EMS"},
+        {"diff", "EMS"}, {"--help"}, {"--version"}};
+    for (const auto& args : commands) {
+        SCOPED_TRACE(args[0]);
+        const Result r = Kv(args);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out.empty(), args[0] == "check") << "check says nothing when it finds nothing";
+        EXPECT_EQ(Snapshot(), before);
+    }
+}
+
+TEST_F(CommandLineTest, StatusSaysWhetherTheBootFilesStillHoldTheEntriesInForce) {
+    const std::string host = c.string();
+    Result r = Kv({"status"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "Boot drive:       C:\\ (" + host + ")\n" + "Home directory:   C:\\kolvaran (" + host +
+                         "/kolvaran)\n" + "C:\\AUTOEXEC.BAT:  no entry recorded\n" +
+                         "C:\\CONFIG.SYS:    no entry recorded\n");
+    ASSERT_EQ(Kv({"select", "games with ems"}).status, 3);
+    TestDrives::Write(c / "CONFIG.SYS", kEmsConfig + "REM by hand\r\n");
+    r = Kv({"status"});
+    EXPECT_NE(r.out.find("C:\\AUTOEXEC.BAT:  auto000.kv \"Games with EMS\", as selected\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("C:\\CONFIG.SYS:    cfg000.kv \"EMS\", changed since it was selected\n"), std::string::npos)
+        << r.out;
+    r = Kv({"status", "--json"});
+    EXPECT_EQ(r.out, "{\"bootDrive\": \"C:\", \"bootDriveHost\": \"" + host + "\",\n \"homeDirectory\": " +
+                         "\"C:\\\\kolvaran\", \"homeDirectoryHost\": \"" + host + "/kolvaran\",\n" +
+                         " \"autoexec\": {\"bootFile\": \"C:\\\\AUTOEXEC.BAT\", \"host\": \"" + host +
+                         "/AUTOEXEC.BAT\", \"entry\": \"auto000.kv\", \"description\": \"Games with EMS\", " +
+                         "\"state\": \"held\"},\n \"config\": {\"bootFile\": \"C:\\\\CONFIG.SYS\", \"host\": \"" +
+                         host + "/CONFIG.SYS\", \"entry\": \"cfg000.kv\", \"description\": \"EMS\", " +
+                         "\"state\": \"changed\"}}\n");
+}
+
+TEST_F(CommandLineTest, SelectWritesTheLinkedPairAndSaysWhetherTheBootFilesChanged) {
+    Result r = Kv({"select", "GAMES WITH EMS"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.out, "The boot files now hold \"Games with EMS\" (auto000.kv, cfg000.kv); restart to use them.\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(Drive(), kGamesAutoexec + "|" + kEmsConfig + "|auto000.kv|cfg000.kv");
+    EXPECT_EQ(TestDrives::Read(home / "lastboot.bat"), kOldAutoexec);
+    EXPECT_EQ(TestDrives::Read(home / "lastboot.sys"), kOldConfig);
+
+    r = Kv({"select", "auto000.kv"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "The boot files already hold \"Games with EMS\" (auto000.kv, cfg000.kv).\n");
+
+    // A Config entry alone leaves AUTOEXEC.BAT and its record.
+    r = Kv({"select", "Plain"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(Drive(), kGamesAutoexec + "|" + kPlainConfig + "|auto000.kv|cfg001.kv");
+}
+
+TEST_F(CommandLineTest, AnUnknownOrAmbiguousNameOrABadCommandChangesNothing) {
+    TestDrives::Write(home / "desc.kv", TestDrives::Read(home / "desc.kv") +
+                                            RecordBytesByHand("Work", "auto002.kv", "", "", 555, ENTRY_AUTOEXEC));
+    const std::string before = Snapshot();
+    struct Case {
+        std::vector<std::string> args;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"select", "Work"},
+         "kv: \"Work\" names more than one entry:\n  autoexec  Work  auto001.kv\n  autoexec  Work  auto002.kv\n"},
+        {{"select", "Nope"},
+         "kv: no entry is called \"Nope\"; the entries are:\n"
+         "  autoexec  Games with EMS  auto000.kv\n  autoexec  Work            auto001.kv\n"
+         "  autoexec  Work            auto002.kv\n"
+         "  config    EMS             cfg000.kv\n  config    Plain           cfg001.kv\n"},
+        {{"diff", "Nope", "x"}, "kv: diff takes one NAME; kv --help shows how\n"},
+        {{"select"}, "kv: select takes one NAME; kv --help shows how\n"},
+        {{"list", "--restart"}, "kv: list takes no option --restart; kv --help lists them\n"},
+        {{"boot"}, "kv: unknown command \"boot\"; kv --help lists them\n"},
+        {{"restore"}, "kv: nothing to restore: no Select or program run has replaced the boot files yet\n"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.args[0]);
+        Result r = Kv(k.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, k.err);
+        EXPECT_EQ(Snapshot(), before);
+    }
+    fs::remove_all(home);
+    Result r = Kv({"list", "--home", "C:\\TOOLS\\KV"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "kv: there is no home directory C:\\TOOLS\\KV; install Kolvaran there, or give --home\n");
+    EXPECT_EQ(Kv({"--version"}).out, "kv (Kolvaran) 1.1\n");
+    EXPECT_NE(Kv({"--help"}).out.find("kv COMMAND [OPTIONS]"), std::string::npos);
+}
+
+TEST_F(CommandLineTest, CheckReportsAMissingDriverByFileAndLineAndSelectRefusesIt) {
+    fs::remove(c / "DOS/EMM386.EXE");
+    const std::string before = Snapshot();
+    Result r = Kv({"check", "EMS"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "C:\\kolvaran\\cfg000.kv:2: names C:\\DOS\\EMM386.EXE, which does not exist\n");
+    r = Kv({"check"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "C:\\kolvaran\\cfg000.kv:2: names C:\\DOS\\EMM386.EXE, which does not exist\n");
+    EXPECT_EQ(Kv({"check", "Work"}).status, 0);
+
+    r = Kv({"select", "Games with EMS"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "kv: C:\\kolvaran\\cfg000.kv:2: names C:\\DOS\\EMM386.EXE, which does not exist\n"
+              "kv: nothing changed; --force selects \"Games with EMS\" (auto000.kv, cfg000.kv) anyway\n");
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(Kv({"select", "Games with EMS", "--force"}).status, 3);
+    EXPECT_EQ(Drive(), kGamesAutoexec + "|" + kEmsConfig + "|auto000.kv|cfg000.kv");
+}
+
+TEST_F(CommandLineTest, CheckKnowsWhatDosReads) {
+    TestDrives::Write(c / "DOS/MOUSE.COM", "");
+    TestDrives::Write(c / "COMMAND.COM", "");
+    struct Case {
+        std::int16_t kind;
+        std::string bytes;
+        std::vector<std::string> findings;
+    };
+    const Case cases[] = {
+        {ENTRY_CONFIG,
+         "device=c:\\dos\\himem.sys\r\nDEVICEHIGH /L:1 =C:\\DOS\\ANSI.SYS\r\nINSTALL=\\DOS\\SHARE.EXE\r\n"
+         "SHELL=C:\\COMMAND.COM C:\\ /P\r\nDEVICE?=Q:\\CD.SYS\r\nFILES=30\r\n",
+         {"F:2: names C:\\DOS\\ANSI.SYS, which does not exist", "F:3: names \\DOS\\SHARE.EXE, which does not exist",
+          "F:5: names Q:\\CD.SYS, on drive Q:, which is not mapped"}},
+        {ENTRY_AUTOEXEC,
+         "@ECHO OFF\r\nLH /L:0;1 C:\\DOS\\MOUSE\r\nCD\\GAMES\r\nC:\r\nLOADHIGH C:\\DOS\\DOSKEY\r\n"
+         "CALL C:\\GO.BAT\r\n%X%\\RUN.EXE\r\nC:\\KOLVARAN\\KV.EXE\r\n",
+         {"F:5: names C:\\DOS\\DOSKEY, which does not exist", "F:6: names C:\\GO.BAT, which does not exist"}},
+        {ENTRY_CONFIG, std::string("FILES=30\nBUFFERS=20\r\nX\r\rY\r\nA\0B\r\nLAST", 36) + "\x1a" + "junk",
+         {"F:1: the line ends with LF alone, not CR LF", "F:3: a CR without LF inside the line", "F:4: a NUL byte",
+          "F:5: the last line has no line end", "F:5: text after a Ctrl+Z, which DOS does not read"}},
+        {ENTRY_CONFIG, "FILES=30\r\n\x1a", {}},
+    };
+    for (const Case& k : cases) {
+        std::vector<std::string> found;
+        for (const BootFinding& f : CheckBootText(k.kind, "F", k.bytes)) found.push_back(FormatFinding(f));
+        EXPECT_EQ(found, k.findings) << k.bytes;
+    }
+}
+
+TEST_F(CommandLineTest, DiffShowsWhatSelectWouldChange) {
+    Result r = Kv({"diff", "Games with EMS"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out,
+              "--- C:\\AUTOEXEC.BAT\n+++ C:\\AUTOEXEC.BAT (auto000.kv)\n@@ -1,2 +1,3 @@\n @ECHO OFF\n"
+              "-PATH C:\\DOS\n+SET GAMES=1\n+C:\\KOLVARAN\\KV.EXE\n"
+              "--- C:\\CONFIG.SYS\n+++ C:\\CONFIG.SYS (cfg000.kv)\n@@ -1,2 +1,3 @@\n DEVICE=C:\\DOS\\HIMEM.SYS\n"
+              "-FILES=30\n+DEVICE=C:\\DOS\\EMM386.EXE RAM\n+FILES=40\n");
+    EXPECT_EQ(Drive(), kOldAutoexec + "|" + kOldConfig + "|no settings file");
+    EXPECT_EQ(Kv({"diff", "auto001.kv"}).out, "--- C:\\CONFIG.SYS\n+++ C:\\CONFIG.SYS (cfg001.kv)\n@@ -1,2 +1,1 @@\n"
+                                               "-DEVICE=C:\\DOS\\HIMEM.SYS\n-FILES=30\n+FILES=20\n");
+}
+
+TEST(UnifiedDiffTest, HunksKeepThreeLinesOfContext) {
+    std::vector<std::string> a, b;
+    for (int i = 1; i <= 20; ++i) a.push_back(std::to_string(i));
+    b = a;
+    b[1] = "two";
+    b.erase(b.begin() + 15);
+    EXPECT_EQ(UnifiedDiff(a, b, "a", "b"),
+              "--- a\n+++ b\n@@ -1,5 +1,5 @@\n 1\n-2\n+two\n 3\n 4\n 5\n@@ -13,7 +13,6 @@\n 13\n 14\n 15\n-16\n 17\n 18\n 19\n");
+    EXPECT_EQ(UnifiedDiff(a, a, "a", "b"), "");
+    EXPECT_EQ(UnifiedDiff({}, {"x"}, "a", "b"), "--- a\n+++ b\n@@ -0,0 +1,1 @@\n+x\n");
+}
+
+TEST_F(CommandLineTest, RestorePutsBackThePairTheLastSelectReplaced) {
+    ASSERT_EQ(Kv({"select", "Work"}).status, 3);
+    const std::string a = Drive();
+    ASSERT_EQ(Kv({"select", "Games with EMS"}).status, 3);
+    Result r = Kv({"restore"});
+    EXPECT_EQ(r.status, 3);
+    EXPECT_EQ(r.out, "The boot files the last change replaced are back; restart to use them.\n");
+    EXPECT_EQ(Drive(), a);
+    EXPECT_EQ(Drive(), kOldAutoexec + "|" + kPlainConfig + "|auto001.kv|cfg001.kv");
+    // The pair restore replaced is kept in its turn.
+    EXPECT_EQ(Kv({"restore"}).status, 3);
+    EXPECT_EQ(Drive(), kGamesAutoexec + "|" + kEmsConfig + "|auto000.kv|cfg000.kv");
+}
+
+// ---------------------------------------------------------------- with the full-screen kv
+
+class CommandAndScreenTest : public KolvaranFixture {
+protected:
+    CommandAndScreenTest() { SeedDrive(c); }
+    int Kv(std::vector<std::string> args) {
+        CommandOutput output;
+        const int status = RunCommandLine(args, output);
+        last = output;
+        ResetKolvaranState();
+        RegisterKolvaranClasses();
+        return status;
+    }
+    void ShowConfiguration(const std::string& autoexec, const std::string& config) {
+        Alt(KEY_ALT_O);
+        Key('c');
+        Then([this, autoexec, config] {
+            EXPECT_TRUE(ScreenHas("Autoexec.bat: " + autoexec)) << autoexec;
+            EXPECT_TRUE(ScreenHas("Config.sys: " + config)) << config;
+            console.Key(KEY_ENTER);
+        });
+    }
+    void SelectFirstAutoexec() {
+        Alt(KEY_ALT_O);
+        Key('a');
+        Key('s');
+        Then([this] {
+            EXPECT_TRUE(ScreenHas("Select An Autoexec.bat Entry"));
+            console.Key(KEY_ENTER);
+        });
+    }
+    CommandOutput last;
+};
+
+TEST_F(CommandAndScreenTest, KvSelectAndTheFullScreenSelectSeeTheSameEntryInForce) {
+    ASSERT_EQ(Kv({"select", "Work"}), 3);
+    ShowConfiguration("auto001.kv", "cfg001.kv");
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+
+    ResetKolvaranState();
+    RegisterKolvaranClasses();
+    console.ClearScript();
+    Key(KEY_ESC);
+    SelectFirstAutoexec();
+    EXPECT_EQ(RunProgram(), kRestartStatus);
+    EXPECT_EQ(Kv({"status"}), 0);
+    EXPECT_NE(last.out.find("C:\\AUTOEXEC.BAT:  auto000.kv \"Games with EMS\", as selected"), std::string::npos)
+        << last.out;
+    EXPECT_NE(last.out.find("C:\\CONFIG.SYS:    cfg000.kv \"EMS\", as selected"), std::string::npos);
+    // The full-screen Select kept the pair it replaced, for kv restore.
+    EXPECT_EQ(Kv({"restore"}), 3);
+    EXPECT_EQ(TestDrives::Read(c / "AUTOEXEC.BAT"), kOldAutoexec);
+    EXPECT_EQ(TestDrives::Read(c / "CONFIG.SYS"), kPlainConfig);
+}
+
+TEST_F(CommandAndScreenTest, TheFullScreenSelectAsksAboutAMissingDriverAndNoChangesNothing) {
+    fs::remove(c / "DOS/EMM386.EXE");
+    auto snapshot = [this] {
+        std::string all;
+        for (const auto& entry : fs::recursive_directory_iterator(c))
+            if (entry.is_regular_file()) all += entry.path().string() + "=" + TestDrives::Read(entry.path()) + "\n";
+        return all;
+    };
+    const std::string before = snapshot();
+    for (bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        ResetKolvaranState();
+        RegisterKolvaranClasses();
+        console.ClearScript();
+        Key(KEY_ESC);
+        SelectFirstAutoexec();
+        Then([this, yes] {
+            EXPECT_TRUE(ScreenHas("CONFIG.SYS entry cfg000.kv, line 2,"));
+            EXPECT_TRUE(ScreenHas("names C:\\DOS\\EMM386.EXE, which does not exist."));
+            EXPECT_TRUE(ScreenHas("Select anyway?"));
+            console.Type(yes ? "y" : "n");
+        });
+        if (!yes) {
+            Alt(KEY_ALT_X);
+            AnswerExit(true);
+            EXPECT_EQ(RunProgram(), 0);
+            // kv.run gets its exit line; nothing else changes.
+            fs::remove(home / "kv.run");
+            EXPECT_EQ(snapshot(), before);
+        } else {
+            EXPECT_EQ(RunProgram(), kRestartStatus);
+            EXPECT_EQ(TestDrives::Read(c / "CONFIG.SYS"), kEmsConfig);
+        }
+    }
+}
+
+}  // namespace

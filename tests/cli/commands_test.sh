@@ -1,0 +1,78 @@
+#!/usr/bin/env bash
+# The real kv given commands with no terminal at all (standard input, output and error
+# redirected), its manual page, and what cmake --install puts where.
+# Arguments: the kv program, the manual page source, the build folder.
+set -u
+kv=$1 page=$2 build=$3
+work=$(mktemp -d "${TMPDIR:-/tmp}/kvcli-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+drive=$work/c
+mkdir -p "$drive/KOLVARAN" "$drive/DOS"
+printf 'FILES=20\r\n' >"$drive/CONFIG.SYS"
+printf 'DEVICE=C:\\DOS\\EMM386.EXE\r\nFILES=40\r\n' >"$drive/KOLVARAN/cfg000.kv"
+# One Config entry, "EMS", at offset 0.
+{ printf 'EMS'; head -c 76 /dev/zero; printf 'cfg000.kv'; head -c 17 /dev/zero
+  printf '\000\000\000\000\066\000'; } >"$drive/KOLVARAN/desc.kv"
+[[ $(stat -c %s "$drive/KOLVARAN/desc.kv") == 111 ]] || fail "the fixture record is not 111 bytes"
+
+run() { env -i PATH=/usr/bin:/bin KOLVARAN_DRIVE_C="$drive" "$kv" "$@" </dev/null >"$work/out" 2>"$work/err"; }
+
+run check EMS
+[[ $? == 1 ]] || fail "check of a missing driver did not exit 1"
+[[ $(cat "$work/out") == 'C:\KOLVARAN\cfg000.kv:1: names C:\DOS\EMM386.EXE, which does not exist' ]] ||
+    fail "check said: $(cat "$work/out")"
+run select EMS
+[[ $? == 1 ]] || fail "select of an entry naming a missing driver did not exit 1"
+[[ $(cat "$drive/CONFIG.SYS") == $'FILES=20\r' ]] || fail "a refused select changed CONFIG.SYS"
+: >"$drive/DOS/EMM386.EXE"
+run select ems
+[[ $? == 3 ]] || fail "select did not exit 3: $(cat "$work/err")"
+cmp -s "$drive/CONFIG.SYS" "$drive/KOLVARAN/cfg000.kv" || fail "CONFIG.SYS is not the entry's copy"
+[[ -s $work/err ]] && fail "select wrote to standard error: $(cat "$work/err")"
+run restore
+[[ $? == 3 ]] || fail "restore did not exit 3"
+[[ $(cat "$drive/CONFIG.SYS") == $'FILES=20\r' ]] || fail "restore did not put CONFIG.SYS back"
+run list --json
+[[ $? == 0 && $(head -c 13 "$work/out") == '{"entries": [' ]] || fail "list --json: $(cat "$work/out")"
+
+# --restart hands over to KOLVARAN_RESTART after a change, as a restart of the machine does.
+env -i PATH=/usr/bin:/bin KOLVARAN_DRIVE_C="$drive" KOLVARAN_RESTART='echo restarted' "$kv" select EMS --restart \
+    </dev/null >"$work/out" 2>"$work/err"
+[[ $? == 0 && $(tail -n 1 "$work/out") == restarted ]] || fail "select --restart: $(cat "$work/out" "$work/err")"
+cmp -s "$drive/CONFIG.SYS" "$drive/KOLVARAN/cfg000.kv" || fail "select --restart did not write CONFIG.SYS"
+
+# The manual page renders without a warning.
+if command -v groff >/dev/null; then
+    groff -man -Tutf8 -ww -P-cbou "$page" >"$work/page" 2>"$work/warnings" || fail "groff failed"
+    [[ -s $work/warnings ]] && fail "the manual page warns: $(cat "$work/warnings")"
+    grep -q 'EXIT STATUS' "$work/page" || fail "the manual page has no EXIT STATUS"
+fi
+
+# cmake --install: kv and its page in their places, the distribution folder in its own.
+cmake --install "$build" --prefix "$work/prefix" >/dev/null || fail "cmake --install failed"
+[[ $(ls "$work/prefix/bin") == kv ]] || fail "bin holds: $(ls "$work/prefix/bin")"
+[[ -f $work/prefix/share/man/man1/kv.1 ]] || fail "no manual page installed"
+for f in install kv reboot.exe files.kv Kolvaran.HLP; do
+    [[ -f $work/prefix/share/kolvaran/dist/$f ]] || fail "the distribution folder lacks $f"
+done
+[[ -x $work/prefix/share/kolvaran/dist/install ]] || fail "install is not runnable"
+# The installed kv finds its help there: F1 on the first list shows its topic.
+if command -v tmux >/dev/null; then
+    sock=$work/tmux
+    tmux -S "$sock" new-session -d -x 80 -y 25 \
+        "env KOLVARAN_DRIVE_C='$drive' TERM=xterm '$work/prefix/bin/kv'; sleep 60"
+    wait_for() {
+        for _ in $(seq 100); do
+            [[ $(tmux -S "$sock" capture-pane -p) == *"$1"* ]] && return 0
+            sleep 0.1
+        done
+        return 1
+    }
+    wait_for "Run A Program" || { tmux -S "$sock" kill-server; fail "the installed kv did not start"; }
+    tmux -S "$sock" send-keys F1
+    wait_for "Shows the list of programs" || { tmux -S "$sock" kill-server; fail "the installed kv shows no help"; }
+    tmux -S "$sock" kill-server
+fi
+echo PASS
