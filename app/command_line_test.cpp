@@ -305,7 +305,7 @@ protected:
     }
     void ShowConfiguration(const std::string& autoexec, const std::string& config) {
         Alt(KEY_ALT_O);
-        Key('c');
+        Key('o');
         Then([this, autoexec, config] {
             EXPECT_TRUE(ScreenHas("Autoexec.bat: " + autoexec)) << autoexec;
             EXPECT_TRUE(ScreenHas("Config.sys: " + config)) << config;
