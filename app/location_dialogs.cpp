@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/boot_transaction.h"
 #include "app/catalogue.h"
 #include "app/dialog_templates.h"
 #include "app/error_report.h"
@@ -96,6 +97,14 @@ bool CopyEntriesTo(const std::string& home) {
             return undo();
         }
         if (!platform::CopyFile(from, to)) return undo();
+        copied.push_back(to);
+    }
+    // The pair the last Select replaced goes along, so that it can still be put back; one the
+    // new home already keeps stays as it is.
+    for (const char* kept : {KEPT_AUTOEXEC_FILE, KEPT_CONFIG_FILE, KEPT_RECORD_FILE}) {
+        const std::string to = home + "\\" + kept;
+        if (!platform::FileExists(HomePath(kept)) || platform::FileExists(to)) continue;
+        if (!platform::CopyFile(HomePath(kept), to)) return undo();
         copied.push_back(to);
     }
     if (!platform::ReplaceFile(home + "\\desc.kv", *bytes, platform::FileType::Binary)) return undo();

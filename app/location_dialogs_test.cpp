@@ -106,6 +106,8 @@ TEST_F(LocationDialogTest, ANewHomeGetsACopyOfTheEntriesAndPrograms) {
     Write("kolvaran/cfg000.kv", "FILES=30\r\n");
     Write("kolvaran/prog000.kv", std::string(280, 'p'));
     Write("kolvaran/auto001.kv", "an orphan");
+    Write("kolvaran/lastboot.bat", "rem kept\r\n");  // the pair the last Select replaced
+    Write("kolvaran/lastboot.rec", "kept record");
     std::filesystem::create_directories(driveC / "new");
     Write("new/cfg000.kv", "FILES=99\r\n");  // in the way
     auto change = [&](bool refused) {
@@ -121,6 +123,7 @@ TEST_F(LocationDialogTest, ANewHomeGetsACopyOfTheEntriesAndPrograms) {
     EXPECT_EQ(FieldText(settings.homeDirectory), "\\kolvaran");
     EXPECT_FALSE(Exists("new/desc.kv"));
     EXPECT_FALSE(Exists("new/auto000.kv"));
+    EXPECT_FALSE(Exists("new/lastboot.bat"));
     EXPECT_EQ(Read("new/cfg000.kv"), "FILES=99\r\n");
 
     Write("new/cfg000.kv", "FILES=30\r\n");  // the same file: no longer in the way
@@ -131,6 +134,9 @@ TEST_F(LocationDialogTest, ANewHomeGetsACopyOfTheEntriesAndPrograms) {
     EXPECT_EQ(Read("new/cfg000.kv"), "FILES=30\r\n");
     EXPECT_EQ(Read("new/prog000.kv"), std::string(280, 'p'));
     EXPECT_FALSE(Exists("new/auto001.kv"));  // no live record names it
+    EXPECT_EQ(Read("new/lastboot.bat"), "rem kept\r\n");
+    EXPECT_EQ(Read("new/lastboot.rec"), "kept record");
+    EXPECT_FALSE(Exists("new/lastboot.sys"));
     EXPECT_EQ(Read("new/Kolvaran.cfg").size(), 505u);
     EXPECT_EQ(Read("kolvaran/desc.kv"), desc);
     EXPECT_EQ(catalogue.cataloguePath, "c:\\new\\desc.kv");
