@@ -82,6 +82,8 @@ public:
     bool KittyKeyboard() const { return kittyFlags_ >= 0; }
 
     // --- Console
+    bool Monochrome() const override { return monochrome_; }
+    void SetLineMode(int rows) override;
     void Present() override;
     bool KeyWaiting() override;
     KeyEvent ReadKey() override;
@@ -118,6 +120,9 @@ private:
     bool ownsFd_ = false;
     int fd_ = -1;
     bool utf8_ = false;
+    bool monochrome_ = false;
+    int originalRows_ = 0;     // the size before the first line-mode request (0: none)
+    int originalColumns_ = 0;
     bool linuxConsole_ = false;
     bool mouseEnabled_ = false;
     int kittyFlags_ = -1;  // the flags in force, -1 without the kitty protocol

@@ -462,7 +462,8 @@ int DrawFrameAndCursor() {
 TEST(TerminalConsole, WithoutUtf8LinesComeFromTheDecGraphicsSet) {
     PtyProgram p(DrawFrameAndCursor, false, "xterm-256color", "C");
     EXPECT_EQ(p.Wait(), 10);
-    EXPECT_NE(p.Output().find("\x1b(0l\x1b(Be"), std::string::npos) << "╔ from the line set, é as e";
+    EXPECT_NE(p.Output().find("\x1b[0;1;97;44m\x1b(0l\x1b[0;97;44m\x1b(Be"), std::string::npos)
+        << "╔ from the line set in bold, é as e";
     EXPECT_EQ(p.Output().find("\xe2\x95\x94"), std::string::npos) << "no UTF-8";
     ExpectRestored(p);
 }
