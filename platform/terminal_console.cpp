@@ -345,6 +345,9 @@ bool TerminalConsole::Open(const TerminalOptions& options, std::string* error) {
         t += "\x1b[?25h\x1b[?7h\x1b[0m";
         if (decGraphics) t += facts.exitGraphics;
         if (xtermLike) t += "\x1b[?1036r";
+        // The alternate screen is left empty: tmux, once the pane has grown, otherwise
+        // brings the shell's lines back shifted down and joined.
+        if (!facts.exitAltScreen.empty()) t += "\x1b[H\x1b[2J";
         t += leaveScreen;
         return t;
     };
