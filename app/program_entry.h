@@ -2,6 +2,8 @@
 // kv.run for the batch file that started it.
 #pragma once
 
+#include <string>
+
 // Installs the class procedures of every layer, the help and system-menu services and the
 // error reports, as the program has them.
 void RegisterKolvaranClasses();
@@ -20,6 +22,12 @@ struct ConsoleEvents {
 // machine must be restarted. `programPath` is the first argument (the help file is looked
 // for beside the program); null keeps what the platform knows.
 int RunKolvaran(const char* programPath, ConsoleEvents events = {});
+
+// The least screen the program works on: the tallest dialogs (Open File, Save As) with their
+// shadow. On a smaller one it shows only TooSmallNotice until the terminal grows.
+constexpr int kLeastScreenWidth = 49;
+constexpr int kLeastScreenHeight = 20;
+std::string TooSmallNotice(int width, int height);
 
 // Puts every program-wide record of every layer back to its start (tests).
 void ResetKolvaranState();

@@ -10,6 +10,7 @@
 #include "core/keyboard.h"
 #include "core/messages.h"
 #include "core/normal.h"
+#include "core/screen.h"
 #include "menus_dialogs/dialog_services.h"
 
 DialogState dialogState;
@@ -296,8 +297,12 @@ int RunDialog(Window* parent, DialogTemplate* dialogTemplate, bool modal, Window
         return 0;
     }
     Window* remembered = focusWindow;
-    Window* dialog = CreateWindow(DIALOG, dialogTemplate->caption, dialogTemplate->left,
-                                  dialogTemplate->top, dialogTemplate->height,
+    int left = dialogTemplate->left, top = dialogTemplate->top;
+    if (left == -1) left = (ScreenWidth() - dialogTemplate->width) / 2;
+    if (top == -1) top = (ScreenHeight() - dialogTemplate->height) / 2;
+    // Its shadow may fall off the screen: help boxes are placed on the last rows.
+    KeepOnScreen(left, top, dialogTemplate->width, dialogTemplate->height, false);
+    Window* dialog = CreateWindow(DIALOG, dialogTemplate->caption, left, top, dialogTemplate->height,
                                   dialogTemplate->width, dialogTemplate, parent, procedure,
                                   modal ? ATTR_SAVESELF : 0);
     if (dialog == nullptr) {

@@ -168,6 +168,8 @@ void OpenPulldown(Window* bar, int n, bool cascaded) {
         left = bar->rect.left + std::min(TitleColumn(n), bar->width - width);
         top = bar->rect.top + 1;
     }
+    // A cascade that would run off the right edge opens over its parent instead.
+    KeepOnScreen(left, top, width, height, true);
     Window* popdown =
         CreateWindow(POPDOWNMENU, nullptr, left, top, height, width, nullptr, bar, nullptr, 0);
     if (popdown == nullptr) {
