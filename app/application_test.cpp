@@ -133,6 +133,61 @@ TEST_F(FrameTest, DisplayOptionsChangeTheFrameAndAreSavedOnlyBySaveOptions) {
     EXPECT_EQ(console.Height(), 25);  // the rows found at the start
 }
 
+// A terminal that keeps its size: 43 lines are asked for and stored, but the frame keeps to
+// the rows the screen has, and the dialog shows those; with rows of no line mode it shows
+// none, and OK then asks for nothing.
+TEST_F(FrameTest, TheDisplayDialogShowsTheRowsTheScreenReallyHas) {
+    console.SetLineModeHonoured(false);
+    Alt(KEY_ALT_O);
+    Key('d');
+    Then([this] {
+        ClickControl(Display, ID_43LINES, RADIOBUTTON);
+        ClickControl(Display, ID_OK, BUTTON);
+    });
+    Then([this] {
+        EXPECT_EQ(console.LineMode(), 43) << "asked for";
+        EXPECT_EQ(settings.screenLines, 43);
+        EXPECT_EQ(console.Height(), 25);
+        EXPECT_EQ(App()->rect.bottom, 24);
+        console.Key(KEY_ALT_O, SHIFT_ALT);
+        console.Type("d");
+    });
+    Then([this] {
+        EXPECT_TRUE(IsRadioSelected(&Display, ID_25LINES));
+        EXPECT_FALSE(IsRadioSelected(&Display, ID_43LINES));
+        console.Key(KEY_ESC);
+        console.ResizeScreen(80, 30);
+        console.Tick();
+    });
+    Then([this] {
+        console.Key(KEY_ALT_O, SHIFT_ALT);
+        console.Type("d");
+    });
+    Then([this] {
+        for (int lines : {ID_25LINES, ID_43LINES, ID_50LINES}) EXPECT_FALSE(IsRadioSelected(&Display, lines));
+        console.SetLineModeHonoured(true);
+        ClickControl(Display, ID_OK, BUTTON);
+    });
+    Then([this] {
+        EXPECT_EQ(console.Height(), 30) << "no line mode was asked for";
+        EXPECT_EQ(App()->rect.bottom, 29);
+    });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+}
+
+// A display without colours starts in the Mono scheme, and the Display dialog says so.
+TEST_F(FrameTest, AMonochromeDisplayStartsInTheMonoScheme) {
+    console.SetMonochrome(true);
+    Then([this] {
+        EXPECT_EQ(settings.colorMode, 1);
+        EXPECT_EQ(console.Attr(40, 12), SchemeAttr(SCHEME_MONO, APPLICATION, STD_COLOR));
+        EXPECT_TRUE(IsRadioSelected(&Display, ID_MONO));
+    });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+}
+
 TEST_F(FrameTest, SavingOptionsBeforeAnyDocumentKeepsTheEditorModes) {
     // Insert and word wrap start on; a save that comes before the first document (Save
     // Options here, a Select likewise) must store them as they are, not as off.

@@ -495,3 +495,40 @@ TEST(TerminalConsole, OpenFailsClearlyWithoutATerminal) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// A line mode asks the terminal for that many rows; the console follows the size the
+// terminal then takes, and on leaving asks for the size it found.
+TEST(TerminalConsole, ALineModeAsksForTheRowsAndTheEndAsksForTheOldSizeBack) {
+    PtyProgram p([] {
+        TerminalConsole console;
+        if (!console.Open()) return 90;
+        console.SetLineMode(43);
+        return console.Height() == 43 ? 0 : 10 + console.Height() % 100;
+    });
+    ASSERT_TRUE(p.WaitFor("\x1b[8;43;80t"));
+    p.Resize(80, 43);
+    EXPECT_EQ(p.Wait(), 0);
+    const std::size_t asked = p.Output().find("\x1b[8;43;80t");
+    const std::size_t back = p.Output().find("\x1b[8;25;80t", asked);
+    EXPECT_NE(back, std::string::npos) << "the old size asked for again";
+    EXPECT_LT(back, p.Output().rfind(kLeaveScreen));
+    ExpectRestored(p);
+}
+
+// A terminal that cannot change its size keeps the rows it has.
+TEST(TerminalConsole, ALineModeTheTerminalIgnoresLeavesTheSize) {
+    PtyProgram p([] {
+        TerminalConsole console;
+        if (!console.Open()) return 90;
+        console.SetLineMode(50);
+        return console.Height() == 25 ? 0 : 10;
+    });
+    EXPECT_EQ(p.Wait(), 0);
+    EXPECT_EQ(p.Output().find("\x1b[8;25;80t"), std::string::npos) << "nothing to put back";
+}
+
+}  // namespace
+}  // namespace platform
