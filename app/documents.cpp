@@ -275,6 +275,9 @@ int DocumentWindowProc(Window* window, int message, MessageParam p1, MessagePara
         break;
     case CLOSE_WINDOW:
         return CloseDocument(window, p1, p2);
+    case KEYBOARD:
+        if (p1 == kCloseDocumentKey) return DefaultProc(window, KEYBOARD, KEY_CTRL_F4, p2);
+        break;
     case SETFOCUS: {
         if (p1 != 0) {
             window->insertOn = MenuCommandChecked(&MainMenu, ID_INSERT) ? 1 : 0;

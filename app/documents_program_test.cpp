@@ -109,3 +109,33 @@ TEST_F(DocumentProgramTest, InsSwitchesTheCursorShapeAndTheModeFromTheFirstPress
 }
 
 }  // namespace
+
+namespace {
+
+// Ctrl+W closes the document with the focus as Ctrl+F4 does, asking about changes first.
+TEST_F(DocumentProgramTest, CtrlWClosesTheDocumentAsCtrlF4Does) {
+    Alt(KEY_ALT_F);
+    Key('n');
+    Then([this] {
+        ASSERT_TRUE(ScreenHas("Untitled"));
+        console.Key(kCloseDocumentKey, SHIFT_CTRL);
+    });
+    Then([this] {
+        EXPECT_FALSE(ScreenHas("Untitled"));
+        console.Key(KEY_ALT_F, SHIFT_ALT);
+        console.Type("n");
+    });
+    Then([this] {
+        console.Type("x");
+        console.Key(kCloseDocumentKey, SHIFT_CTRL);
+    });
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Text changed. Save it?"));
+        console.Type("n");
+    });
+    Then([this] { EXPECT_FALSE(ScreenHas("Untitled")); });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+}
+
+}  // namespace
