@@ -450,6 +450,9 @@ void TerminalConsole::Close() {
 // screen cannot): the size that follows, or stays, comes through SIGWINCH as any resize.
 void TerminalConsole::SetLineMode(int rows) {
     if (!open_ || suspended_ || !shared.active || hungUp_ || linuxConsole_ || rows <= 0 || rows == Height()) return;
+    // 25 lines is the terminal's own size until a line mode changed it: a terminal of any
+    // other size is not shrunk or grown for it.
+    if (rows == 25 && originalRows_ == 0) return;
     if (originalRows_ == 0) {
         originalRows_ = Height();
         originalColumns_ = Width();

@@ -30,6 +30,11 @@
 // Present() sends the whole screen. For the DOS shell and the restart:
 //   platform::SetTerminalHandover({[&] { console.Suspend(); }, [&] { console.Resume(); }});
 //
+// Without colours in the terminal's entry (fewer than eight) or with NO_COLOR set, Monochrome()
+// is true and cells are shown with reverse, bold, dim and underline. SetLineMode() asks the
+// terminal for that many rows (CSI 8 t) and waits a moment for it to follow; Close() asks for
+// the size found before the first such request.
+//
 // After WaitForInput() returns, a program should check QuitRequested() (end the message
 // loop) and TakeResized() (lay the windows out for the new Width() and Height() and repaint
 // everything).

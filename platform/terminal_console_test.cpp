@@ -532,3 +532,30 @@ TEST(TerminalConsole, ALineModeTheTerminalIgnoresLeavesTheSize) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// The 25-line mode is the terminal's own size: a taller terminal is not shrunk for it, but a
+// line mode asked for before is undone by it.
+TEST(TerminalConsole, TwentyFiveLinesKeepTheTerminalsOwnSizeUnlessALineModeChangedIt) {
+    PtyProgram p([] {
+        TerminalConsole console;
+        if (!console.Open()) return 90;
+        console.SetLineMode(25);  // on a 30-row terminal: nothing
+        console.SetLineMode(43);
+        console.SetLineMode(25);
+        return 0;
+    });
+    p.Resize(80, 30);
+    ASSERT_TRUE(p.WaitFor("\x1b[8;43;80t"));
+    p.Resize(80, 43);
+    EXPECT_EQ(p.Wait(), 0);
+    const std::string& out = p.Output();
+    const std::size_t asked = out.find("\x1b[8;43;80t");
+    EXPECT_EQ(out.find("\x1b[8;25;80t"), out.find("\x1b[8;25;80t", asked)) << "25 asked for only after 43";
+    EXPECT_NE(out.find("\x1b[8;25;80t", asked), std::string::npos);
+}
+
+}  // namespace
+}  // namespace platform
