@@ -25,8 +25,11 @@ wait_for "Untitled"
 for shape in 3 1 3; do  # overtype, insert, overtype
     mark
     send_key IC
-    sleep 0.5
-    sent_since_mark | grep -qF "\\x1b[$shape q" || fail "Ins did not set the cursor shape $shape: $(sent_since_mark)"
+    deadline=$((SECONDS + 10))
+    until sent_since_mark | grep -qF "\\x1b[$shape q"; do
+        ((SECONDS <= deadline)) || fail "Ins did not set the cursor shape $shape: $(sent_since_mark)"
+        sleep 0.05
+    done
 done
 tm pipe-pane -t kv
 
