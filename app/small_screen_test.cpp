@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/kolvaran_fixture.h"
 #include "core/window.h"
@@ -24,7 +25,52 @@ protected:
             EXPECT_LE(w->rect.bottom, 19) << what << ": " << ClassName(w->windowClass);
         }
     }
+
+    // The controls of the dialog on top lie inside its frame, and none (with its shadow)
+    // covers another; group boxes hold others and are left out.
+    void ExpectControlsApart(const std::string& what) const {
+        Window* dialog = nullptr;
+        for (Window* w = windowSystem.zHead; w != nullptr && dialog == nullptr; w = w->zNext)
+            if (IsShownOnScreen(w) && w->windowClass == DIALOG) dialog = w;
+        ASSERT_NE(dialog, nullptr) << what;
+        const Rect inside = ClientAreaRect(dialog);
+        std::vector<Rect> taken;
+        for (Window* w = FirstChild(dialog); w != nullptr; w = NextSibling(dialog, w)) {
+            EXPECT_EQ(RectIntersection(w->rect, inside), w->rect) << what << ": " << ClassName(w->windowClass);
+            if (w->windowClass == BOX) continue;
+            Rect r = w->rect;
+            if (w->windowClass == BUTTON) ++r.right, ++r.bottom;
+            for (const Rect& other : taken)
+                EXPECT_TRUE(RectIsEmpty(RectIntersection(r, other))) << what << ": " << ClassName(w->windowClass);
+            taken.push_back(r);
+        }
+    }
 };
+
+// The dialogs wider than the screen (the lists, the description, a program's commands) are
+// made as wide as the screen, their controls fitted inside.
+TEST_F(SmallScreenTest, DialogsWiderThanTheScreenAreFittedToIt) {
+    console.ClearScript();
+    Then([this] {
+        ASSERT_TRUE(ScreenHas("Run A Program"));
+        ExpectAllOnScreen("the first list");
+        ExpectControlsApart("the first list");
+        EXPECT_TRUE(ScreenHas("OK")) << "its buttons";
+        console.Key(KEY_ESC);
+    });
+    Alt(KEY_ALT_O);
+    Key('p');
+    Key('a');
+    Then([this] {
+        ASSERT_TRUE(ScreenHas("Add A Program"));
+        ExpectAllOnScreen("Add A Program");
+        ExpectControlsApart("Add A Program");
+        console.Key(KEY_ESC);
+    });
+    Then([this] { EXPECT_FALSE(ScreenHas("Add A Program")); });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+}
 
 TEST_F(SmallScreenTest, TheAutoexecCascadeAndTheOptionsDialogsLieOnTheScreen) {
     Alt(KEY_ALT_O);
