@@ -6,13 +6,18 @@
 #include <vector>
 
 #include "app/kolvaran_fixture.h"
+#include "app/program_entry.h"
 #include "core/window.h"
 
 namespace {
 
-class SmallScreenTest : public KolvaranFixture {
+struct ScreenSize {
+    int width, height;
+};
+
+class SmallScreenTest : public KolvaranFixture, public ::testing::WithParamInterface<ScreenSize> {
 protected:
-    SmallScreenTest() { console.ResizeScreen(60, 20); }
+    SmallScreenTest() { console.ResizeScreen(GetParam().width, GetParam().height); }
 
     // Every window shown lies on the screen, its shadow included.
     void ExpectAllOnScreen(const std::string& what) const {
@@ -21,8 +26,8 @@ protected:
             const int shadow = (w->attributes & ATTR_SHADOW) != 0 && w->parentWindow == nullptr ? 1 : 0;
             EXPECT_GE(w->rect.left, 0) << what << ": " << ClassName(w->windowClass);
             EXPECT_GE(w->rect.top, 0) << what << ": " << ClassName(w->windowClass);
-            EXPECT_LE(w->rect.right + shadow, 59) << what << ": " << ClassName(w->windowClass);
-            EXPECT_LE(w->rect.bottom, 19) << what << ": " << ClassName(w->windowClass);
+            EXPECT_LE(w->rect.right + shadow, console.Width() - 1) << what << ": " << ClassName(w->windowClass);
+            EXPECT_LE(w->rect.bottom, console.Height() - 1) << what << ": " << ClassName(w->windowClass);
         }
     }
 
@@ -49,7 +54,7 @@ protected:
 
 // The dialogs wider than the screen (the lists, the description, a program's commands) are
 // made as wide as the screen, their controls fitted inside.
-TEST_F(SmallScreenTest, DialogsWiderThanTheScreenAreFittedToIt) {
+TEST_P(SmallScreenTest, DialogsWiderThanTheScreenAreFittedToIt) {
     console.ClearScript();
     Then([this] {
         ASSERT_TRUE(ScreenHas("Run A Program"));
@@ -72,7 +77,7 @@ TEST_F(SmallScreenTest, DialogsWiderThanTheScreenAreFittedToIt) {
     EXPECT_EQ(RunProgram(), 0);
 }
 
-TEST_F(SmallScreenTest, TheAutoexecCascadeAndTheOptionsDialogsLieOnTheScreen) {
+TEST_P(SmallScreenTest, TheAutoexecCascadeAndTheOptionsDialogsLieOnTheScreen) {
     Alt(KEY_ALT_O);
     Key('a');
     Then([this] {
@@ -98,5 +103,12 @@ TEST_F(SmallScreenTest, TheAutoexecCascadeAndTheOptionsDialogsLieOnTheScreen) {
     Leave();
     EXPECT_EQ(RunProgram(), 0);
 }
+
+// 60x20, and the least size the program works on.
+INSTANTIATE_TEST_SUITE_P(Sizes, SmallScreenTest,
+                         ::testing::Values(ScreenSize{60, 20}, ScreenSize{kLeastScreenWidth, kLeastScreenHeight}),
+                         [](const ::testing::TestParamInfo<ScreenSize>& size) {
+                             return std::to_string(size.param.width) + "x" + std::to_string(size.param.height);
+                         });
 
 }  // namespace
