@@ -23,8 +23,10 @@ struct ConsoleEvents {
 // for beside the program); null keeps what the platform knows.
 int RunKolvaran(const char* programPath, ConsoleEvents events = {});
 
-// The least screen the program works on: the tallest dialogs (Open File, Save As) with their
-// shadow. On a smaller one it shows only TooSmallNotice until the terminal grows.
+// The least screen the program works on: the largest dialogs that cannot be narrowed (Open
+// File, Save As: two lists and a column of buttons side by side) with their shadow; wider
+// dialogs are fitted to the screen. On a smaller one only TooSmallNotice shows until the
+// terminal grows.
 constexpr int kLeastScreenWidth = 49;
 constexpr int kLeastScreenHeight = 20;
 std::string TooSmallNotice(int width, int height);
