@@ -81,7 +81,7 @@ void RefreshColors(Window* w) {
 }
 
 void ApplyColorMode(Window* application, int colorMode) {
-    if (colorMode == 0 && S.monochromeVideoMode) colorMode = 1;
+    if (colorMode == 0 && (S.monochromeVideoMode || MonochromeVideoMode())) colorMode = 1;
     settings.colorMode = static_cast<std::uint8_t>(colorMode);
     settings.colorTable = BuiltInScheme(SchemeOf(colorMode));
     SetCurrentColorTable(&settings.colorTable);
@@ -102,6 +102,8 @@ void SetCheckBox(int command, int option) {
         UntickCheckBox(&Display, command);
 }
 
+void ShowScreenRowsInDisplay();
+
 void SetDisplayTemplateFromSettings() {
     SetCheckBox(ID_BORDER, settings.showBorder);
     SetCheckBox(ID_TITLE, settings.showTitle);
@@ -112,11 +114,20 @@ void SetDisplayTemplateFromSettings() {
         case 2: SelectRadioButton(&Display, ID_REVERSE); break;
         default: SelectRadioButton(&Display, ID_COLOR); break;
     }
-    switch (settings.screenLines) {
+    ShowScreenRowsInDisplay();
+}
+
+// The Lines group shows the rows the screen has, which a terminal that keeps its own size
+// may make other than the rows asked for; none is on when the screen has none of them.
+void ShowScreenRowsInDisplay() {
+    switch (ScreenHeight()) {
         case 25: SelectRadioButton(&Display, ID_25LINES); break;
         case 43: SelectRadioButton(&Display, ID_43LINES); break;
         case 50: SelectRadioButton(&Display, ID_50LINES); break;
-        default: break;
+        default:
+            for (int command : {ID_25LINES, ID_43LINES, ID_50LINES})
+                StoreControlState(&Display, command, RADIOBUTTON, 0);
+            break;
     }
 }
 
@@ -128,6 +139,7 @@ bool FollowsNewLastRow(const Window* application, int oldRows) {
 }
 
 void RunDisplayDialog(Window* application) {
+    ShowScreenRowsInDisplay();
     if (RunDialog(application, &Display, true, nullptr) == 0) return;
     SendMessage(application, HIDE_WINDOW, 0, 0);
 
@@ -142,9 +154,11 @@ void RunDisplayDialog(Window* application) {
             lines = 43;
         else if (IsRadioSelected(&Display, ID_50LINES))
             lines = 50;
+        else if (!IsRadioSelected(&Display, ID_25LINES))
+            lines = 0;  // none chosen: the screen keeps the rows it has
     }
-    settings.screenLines = static_cast<std::int16_t>(lines);
-    if (ScreenHeight() != lines) {
+    if (lines != 0) settings.screenLines = static_cast<std::int16_t>(lines);
+    if (lines != 0 && ScreenHeight() != lines) {
         const int oldRows = ScreenHeight();
         SetScreenLines(lines);
         if (FollowsNewLastRow(application, oldRows))
@@ -214,7 +228,6 @@ int CreateApplication(Window* w, MessageParam p1, MessageParam p2) {
         FitDisplayTemplate(Display, adapter);
         S.displayTemplateAdjusted = true;
     }
-    SetDisplayTemplateFromSettings();
 
     if (ScreenHeight() != settings.screenLines) {
         SetScreenLines(settings.screenLines);
@@ -225,6 +238,7 @@ int CreateApplication(Window* w, MessageParam p1, MessageParam p2) {
         }
     }
     ApplyColorMode(w, settings.colorMode);
+    SetDisplayTemplateFromSettings();
     ApplyFrameOptions(w);
 
     const int result = PassToBaseClass(APPLICATION, w, CREATE_WINDOW, p1, p2);

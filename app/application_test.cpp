@@ -134,6 +134,61 @@ TEST_F(FrameTest, DisplayOptionsChangeTheFrameAndAreSavedOnlyBySaveOptions) {
     EXPECT_EQ(console.Height(), 25);  // the rows found at the start
 }
 
+// A terminal that keeps its size: 43 lines are asked for and stored, but the frame keeps to
+// the rows the screen has, and the dialog shows those; with rows of no line mode it shows
+// none, and OK then asks for nothing.
+TEST_F(FrameTest, TheDisplayDialogShowsTheRowsTheScreenReallyHas) {
+    console.SetLineModeHonoured(false);
+    Alt(KEY_ALT_O);
+    Key('d');
+    Then([this] {
+        ClickControl(Display, ID_43LINES, RADIOBUTTON);
+        ClickControl(Display, ID_OK, BUTTON);
+    });
+    Then([this] {
+        EXPECT_EQ(console.LineMode(), 43) << "asked for";
+        EXPECT_EQ(settings.screenLines, 43);
+        EXPECT_EQ(console.Height(), 25);
+        EXPECT_EQ(App()->rect.bottom, 24);
+        console.Key(KEY_ALT_O, SHIFT_ALT);
+        console.Type("d");
+    });
+    Then([this] {
+        EXPECT_TRUE(IsRadioSelected(&Display, ID_25LINES));
+        EXPECT_FALSE(IsRadioSelected(&Display, ID_43LINES));
+        console.Key(KEY_ESC);
+        console.ResizeScreen(80, 30);
+        console.Tick();
+    });
+    Then([this] {
+        console.Key(KEY_ALT_O, SHIFT_ALT);
+        console.Type("d");
+    });
+    Then([this] {
+        for (int lines : {ID_25LINES, ID_43LINES, ID_50LINES}) EXPECT_FALSE(IsRadioSelected(&Display, lines));
+        console.SetLineModeHonoured(true);
+        ClickControl(Display, ID_OK, BUTTON);
+    });
+    Then([this] {
+        EXPECT_EQ(console.Height(), 30) << "no line mode was asked for";
+        EXPECT_EQ(App()->rect.bottom, 29);
+    });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+}
+
+// A display without colours starts in the Mono scheme, and the Display dialog says so.
+TEST_F(FrameTest, AMonochromeDisplayStartsInTheMonoScheme) {
+    console.SetMonochrome(true);
+    Then([this] {
+        EXPECT_EQ(settings.colorMode, 1);
+        EXPECT_EQ(console.Attr(40, 12), SchemeAttr(SCHEME_MONO, APPLICATION, STD_COLOR));
+        EXPECT_TRUE(IsRadioSelected(&Display, ID_MONO));
+    });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+}
+
 TEST_F(FrameTest, SavingOptionsBeforeAnyDocumentKeepsTheEditorModes) {
     // Insert and word wrap start on; a save that comes before the first document (Save
     // Options here, a Select likewise) must store them as they are, not as off.
@@ -533,14 +588,15 @@ TEST_F(FrameTest, ATerminalResizeResizesTheFrameWithIt) {
     Then([this] {
         EXPECT_FALSE(ScreenHas("About Kolvaran"));
         EXPECT_EQ(console.Char(50, 12), kTexture);
-        // Never narrower than 31 columns, whatever the screen or the sizing asks.
-        console.ResizeScreen(20, 10);
+        console.ResizeScreen(kLeastScreenWidth, kLeastScreenHeight);
         console.Tick();
     });
     Then([this] {
-        EXPECT_EQ(App()->rect, MakeRect(0, 0, 30, 9));
+        EXPECT_EQ(App()->rect, MakeRect(0, 0, kLeastScreenWidth - 1, kLeastScreenHeight - 1));
+        // Never narrower than 31 columns, whatever the sizing asks.
         SendMessage(App(), SIZE, 5, 9);
         EXPECT_EQ(App()->width, 31);
+        SendMessage(App(), SIZE, kLeastScreenWidth - 1, kLeastScreenHeight - 1);
         console.ResizeScreen(80, 25);
         console.Tick();
     });
@@ -556,7 +612,7 @@ TEST_F(FrameTest, ABoxOpenWhenTheScreenShrinksStaysOnTheScreen) {
     Key('a');
     Then([this] {
         ASSERT_TRUE(ScreenHas("About Kolvaran"));
-        console.ResizeScreen(50, 14);
+        console.ResizeScreen(kLeastScreenWidth, kLeastScreenHeight);
         console.Tick();
     });
     Then([this] {
@@ -565,8 +621,8 @@ TEST_F(FrameTest, ABoxOpenWhenTheScreenShrinksStaysOnTheScreen) {
         ASSERT_NE(box, nullptr);
         EXPECT_GE(box->rect.left, 0);
         EXPECT_GE(box->rect.top, 0);
-        EXPECT_LE(box->rect.right, 49);
-        EXPECT_LE(box->rect.bottom, 13);
+        EXPECT_LE(box->rect.right, kLeastScreenWidth - 1);
+        EXPECT_LE(box->rect.bottom, kLeastScreenHeight - 1);
         for (Window* control = FirstChild(box); control != nullptr; control = NextSibling(box, control))
             EXPECT_EQ(RectIntersection(control->rect, box->rect), control->rect) << "a control left behind";
         EXPECT_TRUE(ScreenHas("About Kolvaran"));
@@ -584,18 +640,56 @@ TEST_F(FrameTest, ADialogOverTheBottomRowKeepsItWhenTheScreenShrinks) {
     Key('o');
     Then([this] {
         ASSERT_TRUE(ScreenHas("Open File"));
+        console.ResizeScreen(kLeastScreenWidth, kLeastScreenHeight);
+        console.Tick();
+    });
+    Then([this] {
+        const int last = kLeastScreenHeight - 1;
+        EXPECT_EQ(console.Row(0, 0, 2), "\xda \xf0");
+        EXPECT_EQ(console.Row(last, 1, 1), "\xc0") << "the dialog's bottom frame on the last row";
+        const std::string bottom = console.Row(last);
+        console.Tick(20);
+        EXPECT_EQ(console.Row(last), bottom);
+        console.Key(KEY_ESC);
+    });
+    Then([this] { EXPECT_FALSE(ScreenHas("Open File")); });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+}
+
+// Below the least size the notice alone shows; what was open stays as it was, no key
+// reaches it, and once the terminal is large enough again the screen is back.
+TEST_F(FrameTest, ATooSmallTerminalShowsOnlyTheNoticeUntilItGrowsAgain) {
+    Alt(KEY_ALT_O);
+    Key('d');
+    std::vector<std::string> before;
+    Then([&] {
+        ASSERT_TRUE(ScreenHas("Status bar"));
+        before = console.Lines(0, 0, 79, 23);
         console.ResizeScreen(40, 12);
         console.Tick();
     });
     Then([this] {
-        EXPECT_EQ(console.Row(11, 0, 3), "\xb3  \xb3");  // the dialog's frame and its list's
-        EXPECT_EQ(console.Row(0, 0, 2), "\xda \xf0");
-        const std::string bottom = console.Row(11);
-        console.Tick(20);
-        EXPECT_EQ(console.Row(11), bottom);
+        EXPECT_EQ(console.Row(0), "The terminal is 40x12; Kolvaran needs at");
+        EXPECT_EQ(console.Row(1), "least 49x20.                            ");
+        for (int row = 2; row < 12; ++row) EXPECT_EQ(console.Row(row), std::string(40, ' ')) << row;
+        EXPECT_FALSE(console.CursorVisible());
+        console.Key(KEY_ESC);
+        console.Key(KEY_ALT_X, SHIFT_ALT);
+        console.Click(5, 5);
+        console.ResizeScreen(60, 15);
+        console.Tick();
+    });
+    Then([this] {
+        EXPECT_EQ(console.Row(0).substr(0, 22), "The terminal is 60x15;");
+        EXPECT_NE(console.Row(0).find("49x20."), std::string::npos) << "on one row";
+        console.ResizeScreen(80, 25);
+        console.Tick();
+    });
+    Then([&] {
+        EXPECT_EQ(console.Lines(0, 0, 79, 23), before) << "the dialog still open, nothing changed";
         console.Key(KEY_ESC);
     });
-    Then([this] { EXPECT_FALSE(ScreenHas("Open File")); });
     Leave();
     EXPECT_EQ(RunProgram(), 0);
 }

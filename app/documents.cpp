@@ -127,12 +127,14 @@ int DocumentCommand(Window* window, MessageParam command) {
     case ID_SEARCHNEXT:
         if (searchHandler != nullptr) searchHandler(window, static_cast<int>(command));
         return 1;
+    // The menu row has flipped its check before the command comes, and the document took
+    // that check when it got the focus back from the menu: the check is the mode.
     case ID_INSERT:
-        window->insertOn = window->insertOn ? 0 : 1;
+        window->insertOn = MenuCommandChecked(&MainMenu, ID_INSERT) ? 1 : 0;
         SendMessage(nullptr, SHOW_CURSOR, window->insertOn, 0);
         return 1;
     case ID_WRAP:
-        window->wrapOn = window->wrapOn ? 0 : 1;
+        window->wrapOn = MenuCommandChecked(&MainMenu, ID_WRAP) ? 1 : 0;
         return 1;
     case ID_HELP:
         ShowHelpTopic("SCRIBLODOC");
@@ -273,6 +275,9 @@ int DocumentWindowProc(Window* window, int message, MessageParam p1, MessagePara
         break;
     case CLOSE_WINDOW:
         return CloseDocument(window, p1, p2);
+    case KEYBOARD:
+        if (p1 == kCloseDocumentKey) return DefaultProc(window, KEYBOARD, KEY_CTRL_F4, p2);
+        break;
     case SETFOCUS: {
         if (p1 != 0) {
             window->insertOn = MenuCommandChecked(&MainMenu, ID_INSERT) ? 1 : 0;

@@ -10,6 +10,7 @@
 
 #include "app/printing.h"
 #include "core/window.h"
+#include "platform/key_codes.h"
 
 inline constexpr const char* kUntitled = "Untitled";
 
@@ -57,6 +58,9 @@ Window* OpenOrFocusDocument(Window* parent, const char* path);
 int SaveDocument(Window* window, int saveAs);
 // "Line:%4d  Column: %2d" in the status bar of the document's parent.
 void ShowCursorPosition(Window* window);
+// Ctrl+W closes a document as Ctrl+F4 does: terminals and desktops keep Ctrl+F4 and Alt+Space
+// (the system menu) for themselves, and none keeps Ctrl+W.
+constexpr KeyCode kCloseDocumentKey = 0x17;
 int DocumentWindowProc(Window* window, int message, MessageParam p1, MessageParam p2);
 
 // Search and replace in a document (ID_SEARCH, ID_REPLACE, ID_SEARCHNEXT) is carried out by

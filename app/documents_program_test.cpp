@@ -64,3 +64,78 @@ TEST_F(DocumentProgramTest, OpenAFileWithTheMouseEditAndSaveIt) {
 }
 
 }  // namespace
+
+namespace {
+
+// Ins switches insert and overtype in a document: the cursor shape, what typing does and the
+// check of the Insert row in the Options menu agree from the first press on.
+TEST_F(DocumentProgramTest, InsSwitchesTheCursorShapeAndTheModeFromTheFirstPress) {
+    Alt(KEY_ALT_F);
+    Key('n');
+    Then([this] {
+        EXPECT_EQ(console.CursorShape(), platform::CURSOR_BLOCK) << "insert";
+        console.Type("ab");
+        console.Key(KEY_HOME);
+        console.Key(KEY_INS);
+    });
+    Then([this] {
+        EXPECT_EQ(console.CursorShape(), platform::CURSOR_UNDERLINE) << "overtype";
+        console.Type("X");
+    });
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Xb")) << "typed over the a";
+        console.Key(KEY_INS);
+    });
+    Then([this] {
+        EXPECT_EQ(console.CursorShape(), platform::CURSOR_BLOCK);
+        console.Type("Y");
+    });
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("XYb"));
+        console.Key(KEY_ALT_O, SHIFT_ALT);
+    });
+    Then([this] {
+        const int row = RowOf("Insert");
+        ASSERT_GE(row, 0);
+        EXPECT_NE(console.Row(row).find("\xfb"), std::string::npos) << "the row is checked: " << console.Row(row);
+        console.Key(KEY_ESC);
+    });
+    Leave();
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Text changed. Save it?"));
+        console.Type("n");
+    });
+    EXPECT_EQ(RunProgram(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Ctrl+W closes the document with the focus as Ctrl+F4 does, asking about changes first.
+TEST_F(DocumentProgramTest, CtrlWClosesTheDocumentAsCtrlF4Does) {
+    Alt(KEY_ALT_F);
+    Key('n');
+    Then([this] {
+        ASSERT_TRUE(ScreenHas("Untitled"));
+        console.Key(kCloseDocumentKey, SHIFT_CTRL);
+    });
+    Then([this] {
+        EXPECT_FALSE(ScreenHas("Untitled"));
+        console.Key(KEY_ALT_F, SHIFT_ALT);
+        console.Type("n");
+    });
+    Then([this] {
+        console.Type("x");
+        console.Key(kCloseDocumentKey, SHIFT_CTRL);
+    });
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Text changed. Save it?"));
+        console.Type("n");
+    });
+    Then([this] { EXPECT_FALSE(ScreenHas("Untitled")); });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+}
+
+}  // namespace

@@ -30,6 +30,7 @@
 #include "menus_dialogs/help_window.h"
 #include "menus_dialogs/menus.h"
 #include "menus_dialogs/search.h"
+#include "platform/console.h"
 #include "platform/dos_files.h"
 #include "platform/program_path.h"
 
@@ -40,9 +41,58 @@ struct QuitRequest {};
 
 ConsoleEvents consoleEvents;
 
-void ProgramPass() {
+void CheckQuit() {
     if (consoleEvents.quitRequested != nullptr && consoleEvents.quitRequested()) throw QuitRequest{};
-    const bool cleared = consoleEvents.takeResized != nullptr && consoleEvents.takeResized();
+}
+
+bool ScreenTooSmall() { return ScreenWidth() < kLeastScreenWidth || ScreenHeight() < kLeastScreenHeight; }
+
+// The notice alone on the screen, its words wrapped to the width.
+void ShowTooSmallNotice() {
+    const std::string text = TooSmallNotice(ScreenWidth(), ScreenHeight());
+    for (int row = 0; row < ScreenHeight(); ++row)
+        for (int column = 0; column < ScreenWidth(); ++column) WriteScreenCell(column, row, 0x0720);
+    int column = 0, row = 0;
+    std::size_t at = 0;
+    while (at < text.size() && row < ScreenHeight()) {
+        std::size_t end = text.find(' ', at);
+        if (end == std::string::npos) end = text.size();
+        const int length = static_cast<int>(end - at);
+        if (column > 0 && column + length > ScreenWidth()) column = 0, ++row;
+        for (std::size_t i = at; i < end && row < ScreenHeight(); ++i) {
+            if (column >= ScreenWidth()) column = 0, ++row;
+            WriteScreenCell(column++, row, static_cast<std::uint16_t>(0x0700 | static_cast<unsigned char>(text[i])));
+        }
+        ++column;
+        at = end + 1;
+    }
+}
+
+// While the terminal is too small for the dialogs, everything stays as it is under the
+// notice and no key or click reaches a window: they could not be seen. True when it waited.
+bool WaitWhileTooSmall() {
+    if (!ScreenTooSmall()) return false;
+    platform::Console& console = platform::ActiveConsole();
+    const std::uint16_t shape = console.CursorShape();
+    console.SetCursorShape(static_cast<std::uint16_t>(shape | platform::CURSOR_HIDDEN_BIT));
+    while (ScreenTooSmall()) {
+        ShowTooSmallNotice();
+        console.Present();
+        console.WaitForInput(platform::Ticks::max());
+        CheckQuit();
+        if (consoleEvents.takeResized != nullptr) consoleEvents.takeResized();
+        AdvanceTicks();  // the tick timers go on counting
+        while (console.KeyWaiting()) console.ReadKey();
+        console.LeftReleases();
+    }
+    console.SetCursorShape(shape);
+    return true;
+}
+
+void ProgramPass() {
+    CheckQuit();
+    bool cleared = consoleEvents.takeResized != nullptr && consoleEvents.takeResized();
+    if (WaitWhileTooSmall()) cleared = true;
     FollowScreenSize(mainWindowState.applicationWindow, cleared);
 }
 
@@ -117,6 +167,7 @@ int RunKolvaran(const char* programPath, ConsoleEvents events, const char* homeA
         InitMessageSystem();
         WaitForBootDrive();
         if (programPath != nullptr) platform::SetProgramPath(programPath);
+        WaitWhileTooSmall();
         Window* application =
             CreateWindow(APPLICATION, kApplicationTitle, 0, 0, -1, -1, &MainMenu, nullptr,
                          MainWindowProc, ATTR_MOVABLE | ATTR_SIZABLE | ATTR_BORDER | ATTR_STATUSBAR);
@@ -141,6 +192,11 @@ int RunKolvaran(const char* programPath, ConsoleEvents events, const char* homeA
     if (status == kRestartStatus) return status;
     if (exitRequested == 1) platform::ReplaceFile(HomePath("kv.run"), "exit\n", platform::FileType::Text);
     return 0;
+}
+
+std::string TooSmallNotice(int width, int height) {
+    return "The terminal is " + std::to_string(width) + "x" + std::to_string(height) + "; " + kProgramName +
+           " needs at least " + std::to_string(kLeastScreenWidth) + "x" + std::to_string(kLeastScreenHeight) + ".";
 }
 
 void ResetKolvaranState() {

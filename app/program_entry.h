@@ -2,6 +2,8 @@
 // kv.run for the batch file that started it.
 #pragma once
 
+#include <string>
+
 // Installs the class procedures of every layer, the help and system-menu services and the
 // error reports, as the program has them.
 void RegisterKolvaranClasses();
@@ -22,6 +24,14 @@ struct ConsoleEvents {
 // argument install puts after KV.EXE ("C:\TOOLS\KV"): the home when no handover file is
 // there; null or anything else leaves the default.
 int RunKolvaran(const char* programPath, ConsoleEvents events = {}, const char* homeArgument = nullptr);
+
+// The least screen the program works on: the largest dialogs that cannot be narrowed (Open
+// File, Save As: two lists and a column of buttons side by side) with their shadow; wider
+// dialogs are fitted to the screen. On a smaller one only TooSmallNotice shows until the
+// terminal grows.
+constexpr int kLeastScreenWidth = 49;
+constexpr int kLeastScreenHeight = 20;
+std::string TooSmallNotice(int width, int height);
 
 // Puts every program-wide record of every layer back to its start (tests).
 void ResetKolvaranState();

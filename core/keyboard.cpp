@@ -134,6 +134,7 @@ void SwapSavedCursors() {
 
 bool AdapterIsVGA() { return true; }
 bool AdapterIsEGA() { return false; }
+bool MonochromeVideoMode() { return Con().Monochrome(); }
 void BrightBackgrounds() { keyboardState.brightBackgrounds = true; }
 void BlinkingBackgrounds() { keyboardState.brightBackgrounds = false; }
 void SwitchTo25Lines() { Con().SetLineMode(25); }

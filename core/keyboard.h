@@ -33,6 +33,8 @@ void SwapSavedCursors();
 
 bool AdapterIsVGA();
 bool AdapterIsEGA();
+// The display shows no colours, as an adapter in a monochrome video mode (2 or 7).
+bool MonochromeVideoMode();
 void BrightBackgrounds();
 void BlinkingBackgrounds();
 void SwitchTo25Lines();

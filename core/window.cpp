@@ -136,6 +136,12 @@ Window* CreateWindow(int windowClass, const char* title, int left, int top, int 
     return window;
 }
 
+void KeepOnScreen(int& left, int& top, int width, int height, bool shadow) {
+    const int extra = shadow ? 1 : 0;
+    left = std::max(0, std::min(left, ScreenWidth() - width - extra));
+    top = std::max(0, std::min(top, ScreenHeight() - height - extra));
+}
+
 void SetWindowTitle(Window* window, const char* text) {
     if (window == nullptr) return;
     CopyTitle(window, text);

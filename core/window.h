@@ -173,6 +173,9 @@ const char* ClassName(int windowClass);  // also the help topic of the class
 Window* CreateWindow(int windowClass, const char* title, int left, int top, int height, int width,
                      void* extension, Window* parent, WindowProc procedure,
                      std::uint16_t attributes);
+// Moves a window about to open (menus, dialogs, boxes) left and up as far as it needs to lie
+// wholly on the screen, with its shadow when it has one; never past the top-left corner.
+void KeepOnScreen(int& left, int& top, int width, int height, bool shadow);
 void SetWindowTitle(Window* window, const char* text);
 int DefaultProc(Window* window, int message, MessageParam p1, MessageParam p2);
 int PassToBaseClass(int windowClass, Window* window, int message, MessageParam p1,

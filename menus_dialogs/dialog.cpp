@@ -10,6 +10,7 @@
 #include "core/keyboard.h"
 #include "core/messages.h"
 #include "core/normal.h"
+#include "core/screen.h"
 #include "menus_dialogs/dialog_services.h"
 
 DialogState dialogState;
@@ -24,6 +25,29 @@ bool IsLabelOrBox(const ControlDef& control) {
 
 const char* TextOrNull(const std::optional<std::string>& text) {
     return text ? text->c_str() : nullptr;
+}
+
+// A dialog narrower than its template, on a screen narrower than it: wide controls give up
+// the missing columns, buttons keep their order and their spacing in proportion, and every
+// control stays inside the frame.
+void FitToNarrowDialog(const ControlDef& control, int templateWidth, int dialogWidth, int& left, int& width) {
+    left = control.left;
+    width = control.width;
+    const int missing = templateWidth - dialogWidth;
+    if (missing <= 0) {
+        return;
+    }
+    const int inner = dialogWidth - 2;
+    const int shadow = control.windowClass == BUTTON ? 1 : 0;
+    if (control.windowClass == BUTTON) {
+        const int room = templateWidth - 3 - control.width;
+        if (room > 0) {
+            left = control.left * (dialogWidth - 3 - control.width) / room;
+        }
+    } else if (control.width * 2 > templateWidth) {
+        width = std::max(1, control.width - missing);
+    }
+    left = std::max(0, std::min(left, inner - width - shadow));
 }
 
 // The dialog's CREATE_WINDOW: one child window per control.
@@ -48,10 +72,11 @@ void CreateControls(Window* dialog) {
         }
         control.shownText = control.templateText;
         control.liveState = control.committedState;
-        Window* window = CreateWindow(control.windowClass, control.caption,
-                                      leftEdge + control.left, topEdge + control.top,
-                                      control.height, control.width, &control, dialog,
-                                      ControlWrapperProc, attributes);
+        int left = 0, width = 0;
+        FitToNarrowDialog(control, dialogTemplate->width, dialog->width, left, width);
+        Window* window = CreateWindow(control.windowClass, control.caption, leftEdge + left,
+                                      topEdge + control.top, control.height, width, &control,
+                                      dialog, ControlWrapperProc, attributes);
         if (window != nullptr && control.templateText &&
             (control.windowClass == EDITBOX || control.windowClass == COMBOBOX)) {
             SendMessage(window, ADDTEXT, PtrParam(control.templateText->c_str()), 0);
@@ -296,10 +321,16 @@ int RunDialog(Window* parent, DialogTemplate* dialogTemplate, bool modal, Window
         return 0;
     }
     Window* remembered = focusWindow;
-    Window* dialog = CreateWindow(DIALOG, dialogTemplate->caption, dialogTemplate->left,
-                                  dialogTemplate->top, dialogTemplate->height,
-                                  dialogTemplate->width, dialogTemplate, parent, procedure,
-                                  modal ? ATTR_SAVESELF : 0);
+    // A screen narrower than the dialog gets it as wide as the screen leaves room for, its
+    // shadow included (its controls fitted).
+    const int width = std::max(1, std::min<int>(dialogTemplate->width, ScreenWidth() - 1));
+    int left = dialogTemplate->left, top = dialogTemplate->top;
+    if (left == -1) left = (ScreenWidth() - width) / 2;
+    if (top == -1) top = (ScreenHeight() - dialogTemplate->height) / 2;
+    // Its shadow may fall off the screen: help boxes are placed on the last rows.
+    KeepOnScreen(left, top, width, dialogTemplate->height, false);
+    Window* dialog = CreateWindow(DIALOG, dialogTemplate->caption, left, top, dialogTemplate->height,
+                                  width, dialogTemplate, parent, procedure, modal ? ATTR_SAVESELF : 0);
     if (dialog == nullptr) {
         return 0;
     }

@@ -184,6 +184,8 @@ void OpenPulldown(Window* bar, int n, bool cascaded) {
         SendMessage(bar, PAINT, 0, 0);
         return;
     }
+    // A cascade that would run off the right edge opens over its parent instead.
+    KeepOnScreen(left, top, width, height, true);
     Window* popdown =
         CreateWindow(POPDOWNMENU, nullptr, left, top, height, width, nullptr, bar, nullptr, 0);
     if (popdown == nullptr) {

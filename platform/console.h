@@ -54,6 +54,9 @@ public:
     // Line modes (25/43/50 rows). A terminal may be unable to change its size; then this
     // does nothing and Height() keeps the terminal's own row count.
     virtual void SetLineMode(int rows) { (void)rows; }
+    // The display has no colours (as a monochrome adapter): the program takes its
+    // monochrome scheme.
+    virtual bool Monochrome() const { return false; }
 
     // --- Text cursor (position in screen cells, shape word as above).
     void SetCursorPosition(int column, int row) { cursorColumn_ = column, cursorRow_ = row; }

@@ -19,6 +19,44 @@ constexpr std::uint8_t kUnknown = 0xFF;  // a shown cell whose look the terminal
 // cannot be seen passing over its cells; larger ones spanning rows hide it meanwhile.
 constexpr std::size_t kSmallFrame = 256;
 
+// Style bits of a look.
+constexpr std::uint8_t kBold = 1;
+constexpr std::uint8_t kDim = 2;
+constexpr std::uint8_t kUnderline = 4;
+
+// Box characters with a double stroke: the focused window's frame.
+bool HasDoubleLine(std::uint8_t ch) { return (ch >= 0xB5 && ch <= 0xBE) || (ch >= 0xC6 && ch <= 0xD8); }
+
+// Half blocks: button shadows and the pressed button.
+bool IsHalfBlock(std::uint8_t ch) { return ch >= 0xDC && ch <= 0xDF; }
+
+// The 16 colours of the text palette, to find the nearest of the first eight.
+constexpr int kPaletteRgb[16][3] = {
+    {0, 0, 0},    {0, 0, 170},    {0, 170, 0},    {0, 170, 170},    {170, 0, 0},    {170, 0, 170},
+    {170, 85, 0}, {170, 170, 170}, {85, 85, 85},  {85, 85, 255},    {85, 255, 85},  {85, 255, 255},
+    {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255},
+};
+
+// A bright background on a terminal with eight: the nearest dim colour that is not the
+// foreground itself, so that no text vanishes which the cell shows.
+std::uint8_t DimBackground(std::uint8_t fg, std::uint8_t bg) {
+    if (bg < 8) return bg;
+    const auto dim = static_cast<std::uint8_t>(bg & 7);
+    if (dim != fg || fg == bg) return dim;
+    std::uint8_t best = dim;
+    int bestDistance = -1;
+    for (std::uint8_t c = 0; c < 8; ++c) {
+        if (c == fg) continue;
+        int d = 0;
+        for (int i = 0; i < 3; ++i) {
+            int delta = kPaletteRgb[bg][i] - kPaletteRgb[c][i];
+            d += delta * delta;
+        }
+        if (bestDistance < 0 || d < bestDistance) best = c, bestDistance = d;
+    }
+    return best;
+}
+
 }  // namespace
 
 CursorState CursorFromShape(int column, int row, std::uint16_t shape, int width, int height) {
@@ -41,6 +79,7 @@ void ScreenRenderer::Invalidate() {
     full_ = true;
     termRow_ = termColumn_ = -1;
     fg_ = bg_ = -1;
+    style_ = 0;
     graphics_ = false;
     cursorVisible_ = cursorBlock_ = -1;
 }
@@ -49,21 +88,50 @@ ScreenRenderer::Look ScreenRenderer::LookOf(CellWord cell) const {
     std::uint8_t ch = CellChar(cell);
     std::uint8_t attr = CellAttr(cell);
     std::uint8_t fg = attr & 0x0F, bg = attr >> 4;
-    if (features_.charset != RendererFeatures::Charset::Utf8 && ch == 0xDB &&
-        !(features_.charset == RendererFeatures::Charset::DecGraphics && features_.graphicsMap['0'])) {
-        ch = ' ';  // the full block as a space in reverse video
-        bg = fg;
+    bool emphasis = false;
+    if (features_.charset != RendererFeatures::Charset::Utf8) {
+        // Without double lines the focused frame is told apart by its colour; a shadow is
+        // a cell in the shadow colour rather than a stand-in character.
+        emphasis = HasDoubleLine(ch);
+        const bool block =
+            ch == 0xDB && !(features_.charset == RendererFeatures::Charset::DecGraphics && features_.graphicsMap['0']);
+        if (block || IsHalfBlock(ch)) {
+            ch = ' ';  // the block as a space in reverse video
+            bg = fg;
+        }
     }
-    if (features_.colors == RendererFeatures::Colors::DimBackgrounds) bg &= 7;
-    if (features_.colors == RendererFeatures::Colors::None) {
-        fg = 0;
-        bg = bg != 0 ? 1 : 0;
+    std::uint8_t style = 0;
+    switch (features_.colors) {
+        case RendererFeatures::Colors::Sixteen:
+        case RendererFeatures::Colors::DimBackgrounds:
+            if (emphasis) {
+                if (fg >= 1 && fg <= 7) fg = static_cast<std::uint8_t>(fg | 8);
+                else style = kBold;
+            }
+            if (features_.colors == RendererFeatures::Colors::DimBackgrounds) bg = DimBackground(fg, bg);
+            break;
+        case RendererFeatures::Colors::None: {
+            // As on a monochrome adapter: a light background is reverse video, bright text
+            // bold, dark grey text dim (underlined where the terminal cannot dim), blue
+            // text on black underlined.
+            const bool reverse = bg != 0;
+            if (fg >= 9 || emphasis) style = kBold;
+            else if (fg == 8) style = features_.dim ? kDim : kUnderline;
+            else if (fg == 1 && !reverse) style = kUnderline;
+            if (!features_.bold) style &= static_cast<std::uint8_t>(~kBold);
+            if (!features_.underline) style &= static_cast<std::uint8_t>(~kUnderline);
+            fg = style;
+            bg = reverse ? 1 : 0;
+            style = 0;
+            break;
+        }
     }
     if (ch == 0x00 || ch == 0x20 || ch == 0xFF) {
         ch = ' ';  // a blank shows only its background
         fg = 0;
+        style = 0;
     }
-    return {ch, fg, bg};
+    return {ch, fg, bg, style};
 }
 
 bool ScreenRenderer::Blank(const Look& look) const { return look.ch == ' ' && look.fg == 0; }
@@ -91,21 +159,26 @@ void ScreenRenderer::MoveTo(int row, int column, std::string& out) {
     termColumn_ = column;
 }
 
-void ScreenRenderer::SetColors(std::uint8_t fg, std::uint8_t bg, std::string& out) {
-    if (fg == fg_ && bg == bg_) return;
+void ScreenRenderer::SetColors(std::uint8_t fg, std::uint8_t bg, std::uint8_t style, std::string& out) {
+    if (fg == fg_ && bg == bg_ && style == style_) return;
     if (features_.colors == RendererFeatures::Colors::None) {
-        if (fg_ < 0) out += bg ? "\x1b[0;7m" : "\x1b[0m";
-        else out += bg ? "\x1b[7m" : "\x1b[27m";
+        out += "\x1b[0";
+        if (fg & kBold) out += ";1";
+        if (fg & kDim) out += ";2";
+        if (fg & kUnderline) out += ";4";
+        if (bg) out += ";7";
+        out += 'm';
         fg_ = fg;
         bg_ = bg;
+        style_ = 0;
         return;
     }
     auto fgCode = [](int c) { int a = AnsiColor(c); return a < 8 ? 30 + a : 90 + (a & 7); };
     auto bgCode = [](int c) { int a = AnsiColor(c); return a < 8 ? 40 + a : 100 + (a & 7); };
     out += "\x1b[";
-    if (fg_ < 0 || bg_ < 0) {
+    if (fg_ < 0 || bg_ < 0 || style != style_) {
         // After SGR 0 both colours are given: the terminal's own defaults are never used.
-        out += "0;";
+        out += (style & kBold) ? "0;1;" : "0;";
         AppendNumber(out, fgCode(fg));
         out += ';';
         AppendNumber(out, bgCode(bg));
@@ -121,12 +194,16 @@ void ScreenRenderer::SetColors(std::uint8_t fg, std::uint8_t bg, std::string& ou
     out += 'm';
     fg_ = fg;
     bg_ = bg;
+    style_ = style;
 }
 
-// A blank shows only its background: the foreground in force may stay.
+// A blank shows only its background: the foreground in force may stay, unless it would
+// underline the blank.
 void ScreenRenderer::SetColorsFor(const Look& look, std::string& out) {
-    if (Blank(look) && fg_ >= 0) SetColors(static_cast<std::uint8_t>(fg_), look.bg, out);
-    else SetColors(look.fg, look.bg, out);
+    const bool keep = Blank(look) && fg_ >= 0 &&
+                      !(features_.colors == RendererFeatures::Colors::None && (fg_ & kUnderline));
+    if (keep) SetColors(static_cast<std::uint8_t>(fg_), look.bg, static_cast<std::uint8_t>(style_), out);
+    else SetColors(look.fg, look.bg, look.style, out);
 }
 
 void ScreenRenderer::SetGraphics(bool on, std::string& out) {
@@ -198,7 +275,7 @@ void ScreenRenderer::WriteRow(std::span<const CellWord> row, int y, std::string&
             int k = end, cost = 0;
             const Look& before = want[static_cast<std::size_t>(end) - 1];
             auto sameColors = [&](const Look& l) {
-                return l.bg == before.bg && (Blank(l) || l.fg == before.fg);
+                return l.bg == before.bg && (Blank(l) || (l.fg == before.fg && l.style == before.style));
             };
             while (k < w && !dirty(k) && cost <= 4 && sameColors(want[static_cast<std::size_t>(k)])) {
                 cost += glyphBytes(want[static_cast<std::size_t>(k)]);
@@ -261,7 +338,7 @@ void ScreenRenderer::Render(std::span<const CellWord> cells, int width, int heig
     std::string body;
     const bool wholeFrame = full_;
     if (full_) {
-        SetColors(LookOf(MakeCell(' ', 0x07)).fg, 0, body);
+        SetColors(LookOf(MakeCell(' ', 0x07)).fg, 0, 0, body);
         body += "\x1b[H\x1b[2J";
         termRow_ = termColumn_ = 0;
         Look cleared = features_.backgroundErase ? LookOf(MakeCell(' ', 0x07)) : Look{0, kUnknown, kUnknown};

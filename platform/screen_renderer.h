@@ -23,10 +23,14 @@ struct RendererFeatures {
     enum class Colors : std::uint8_t {
         Sixteen,      // SGR 30-37/90-97 and 40-47/100-107
         DimBackgrounds,  // the Linux console: bright foregrounds, backgrounds 8-15 drawn dim
-        None,         // no colour: non-black backgrounds in reverse video
+        None,         // no colour: the attributes as reverse, bold, dim and underline
     };
     Charset charset = Charset::Utf8;
     Colors colors = Colors::Sixteen;
+    // Text attributes the terminal has besides reverse video (terminfo bold, dim, smul).
+    bool bold = true;
+    bool dim = true;
+    bool underline = true;
     // DEC graphics: the switch in and out, and for each letter of the VT100 set the byte
     // the terminal wants (terminfo acsc); 0 where the terminal lacks it.
     std::string enterGraphics = "\x1b(0";
@@ -70,14 +74,15 @@ public:
 private:
     struct Look {
         std::uint8_t ch;
-        std::uint8_t fg;
-        std::uint8_t bg;
+        std::uint8_t fg;  // without colours: the style bits besides reverse
+        std::uint8_t bg;  // without colours: 1 for reverse video
+        std::uint8_t style = 0;  // with colours: bold for a frame that lost its double lines
         bool operator==(const Look&) const = default;
     };
     Look LookOf(CellWord cell) const;
     bool Blank(const Look& look) const;
     void MoveTo(int row, int column, std::string& out);
-    void SetColors(std::uint8_t fg, std::uint8_t bg, std::string& out);
+    void SetColors(std::uint8_t fg, std::uint8_t bg, std::uint8_t style, std::string& out);
     void SetColorsFor(const Look& look, std::string& out);
     void Glyph(std::uint8_t ch, std::string& out);
     void SetGraphics(bool on, std::string& out);
@@ -93,6 +98,7 @@ private:
     int termColumn_ = -1;
     int fg_ = -1;
     int bg_ = -1;
+    int style_ = 0;
     bool graphics_ = false;
     int cursorVisible_ = -1;
     int cursorBlock_ = -1;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/terminal_model.h"
 
 namespace platform {
 namespace {
@@ -62,6 +63,92 @@ TEST(ScreenRenderer, PcColoursMapToAnsiWithBrightBackgrounds) {
     Render(console, {MakeCell(' ', 0x07)}, 1, 1);
     EXPECT_EQ(Render(console, {MakeCell('x', 0xC9)}, 1, 1), "\x1b[94;41mx")
         << "the Linux console draws bright backgrounds dim";
+}
+
+// One cell as a terminal shows it after the first frame.
+TerminalModel::Cell ShownCell(const RendererFeatures& f, std::uint8_t ch, std::uint8_t attr) {
+    ScreenRenderer r(f);
+    std::string out;
+    r.Render(std::vector<CellWord>{MakeCell(ch, attr)}, 1, 1, {}, out);
+    TerminalModel m(1, 1);
+    m.Run(out);
+    EXPECT_EQ(m.Unknown(), "");
+    return m.At(0, 0);
+}
+
+int AnsiOf(int pc) { return (pc & 0xA) | ((pc & 1) << 2) | ((pc >> 2) & 1); }
+
+// On eight colours a bright background takes the nearest dim one, but never the colour of
+// the text on it: no attribute whose text shows on sixteen colours vanishes on eight.
+TEST(ScreenRenderer, EightColourBackgroundsNeverHideTheirText) {
+    RendererFeatures f;
+    f.colors = RendererFeatures::Colors::DimBackgrounds;
+    for (int attr = 0; attr < 256; ++attr) {
+        const int fg = attr & 15, bg = attr >> 4;
+        if (fg == bg) continue;
+        const TerminalModel::Look look = ShownCell(f, 'x', static_cast<std::uint8_t>(attr)).look;
+        ASSERT_TRUE(look.bg >= 40 && look.bg <= 47) << "attribute " << attr;
+        const bool brightText = look.fg >= 90 || look.bold;
+        EXPECT_FALSE(!brightText && look.fg - 30 == look.bg - 40) << "text vanishes, attribute " << attr;
+        if ((bg & 7) != fg) {
+            EXPECT_EQ(look.bg - 40, AnsiOf(bg & 7)) << "the same hue, dim, attribute " << attr;
+        }
+    }
+}
+
+// Without colours the attributes of the monochrome scheme become reverse, bold, dim and
+// underline, as a monochrome adapter shows them; where the terminal cannot dim, underline.
+TEST(ScreenRenderer, WithoutColoursAttributesBecomeReverseBoldDimAndUnderline) {
+    struct {
+        std::uint8_t attr;
+        bool reverse, bold, dim, underline;
+    } cases[] = {
+        {0x07, false, false, false, false},  // normal text
+        {0x70, true, false, false, false},   // the selection
+        {0x7F, true, true, false, false},    // a hot letter in a menu
+        {0x78, true, false, true, false},    // an inactive menu row
+        {0x0F, false, true, false, false},
+        {0x08, false, false, true, false},
+        {0x01, false, false, false, true},
+    };
+    RendererFeatures f;
+    f.colors = RendererFeatures::Colors::None;
+    for (const auto& c : cases) {
+        const TerminalModel::Look look = ShownCell(f, 'x', c.attr).look;
+        EXPECT_EQ(look.reverse, c.reverse) << int(c.attr);
+        EXPECT_EQ(look.bold, c.bold) << int(c.attr);
+        EXPECT_EQ(look.dim, c.dim) << int(c.attr);
+        EXPECT_EQ(look.underline, c.underline) << int(c.attr);
+        EXPECT_EQ(look.fg, 39) << "no colour is ever sent";
+    }
+    f.dim = false;
+    const TerminalModel::Look inactive = ShownCell(f, 'x', 0x78).look;
+    EXPECT_TRUE(inactive.reverse && inactive.underline && !inactive.dim);
+    // A blank after underlined text is not underlined.
+    ScreenRenderer r(f);
+    std::string out;
+    r.Render(std::vector<CellWord>{MakeCell('x', 0x01), MakeCell(' ', 0x01)}, 2, 1, {}, out);
+    TerminalModel m(2, 1);
+    m.Run(out);
+    EXPECT_FALSE(m.At(1, 0).look.underline) << out;
+}
+
+// Without double lines the focused frame stands out by a bright colour (bold where it is
+// bright already), and shadows are cells of the shadow colour.
+TEST(ScreenRenderer, WithoutDoubleLinesTheFocusedFrameIsBrightAndShadowsAreShade) {
+    RendererFeatures f;
+    f.charset = RendererFeatures::Charset::Ascii;
+    EXPECT_EQ(ShownCell(f, 0xCD, 0x17).look.fg, 97) << "light grey on blue becomes white";
+    EXPECT_TRUE(ShownCell(f, 0xCD, 0x1F).look.bold);
+    EXPECT_FALSE(ShownCell(f, 0xC4, 0x17).look.bold || ShownCell(f, 0xC4, 0x17).look.fg == 97)
+        << "single lines as they are";
+    for (std::uint8_t halfBlock : {std::uint8_t{0xDC}, std::uint8_t{0xDF}}) {
+        const TerminalModel::Cell shadow = ShownCell(f, halfBlock, 0x10);
+        EXPECT_EQ(shadow.ch, U' ');
+        EXPECT_EQ(shadow.look.bg, 40) << "black, the shadow colour";
+    }
+    f.colors = RendererFeatures::Colors::None;
+    EXPECT_TRUE(ShownCell(f, 0xBA, 0x07).look.bold);
 }
 
 TEST(ScreenRenderer, BlanksKeepTheForegroundAndEraseTheRestOfARow) {
@@ -143,15 +230,15 @@ TEST(ScreenRenderer, WithoutUtf8LinesAreDecGraphicsOrAscii) {
     ascii.charset = RendererFeatures::Charset::Ascii;
     ScreenRenderer a(ascii);
     std::string out = Render(a, cells, 5, 1);
-    EXPECT_NE(out.find("+=:\x1b[107m \x1b[44me"), std::string::npos)
-        << "the full block is a space in reverse video: " << out;
+    EXPECT_NE(out.find("\x1b[0;1;97;44m+=\x1b[0;97;44m:\x1b[107m \x1b[44me"), std::string::npos)
+        << "the double frame in bold, the full block a space in reverse video: " << out;
 
     RendererFeatures dec;
     dec.charset = RendererFeatures::Charset::DecGraphics;
     for (char c : std::string("lqa")) dec.graphicsMap[static_cast<std::size_t>(c)] = c;
     ScreenRenderer d(dec);
     out = Render(d, cells, 5, 1);
-    EXPECT_NE(out.find("\x1b(0lqa"), std::string::npos) << out;
+    EXPECT_NE(out.find("\x1b[0;1;97;44m\x1b(0lq\x1b[0;97;44ma"), std::string::npos) << out;
     EXPECT_NE(out.find("\x1b(B \x1b[44me"), std::string::npos) << "graphics set left before text: " << out;
 }
 

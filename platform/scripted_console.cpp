@@ -191,7 +191,7 @@ void ScriptedConsole::MouseTravel(int& left, int& top, int& right, int& bottom) 
 
 void ScriptedConsole::SetLineMode(int rows) {
     lineMode_ = rows;
-    Resize(Width(), rows);
+    if (lineModeHonoured_) Resize(Width(), rows);
 }
 
 std::string ScriptedConsole::Row(int row) const { return Row(row, 0, Width() - 1); }

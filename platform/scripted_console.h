@@ -98,6 +98,9 @@ public:
 
     // --- Mouse as the program set it.
     void SetMousePresent(bool present) { mousePresent_ = present; }
+    // A display without colours; a terminal that keeps its size whatever it is asked.
+    void SetMonochrome(bool monochrome) { monochrome_ = monochrome; }
+    void SetLineModeHonoured(bool honoured) { lineModeHonoured_ = honoured; }
     bool MouseShown() const { return mouseShown_ > 0; }
     int MouseColumn() const { return mouseColumn_; }
     int MouseRow() const { return mouseRow_; }
@@ -108,6 +111,7 @@ public:
     // --- Console.
     void Present() override;
     void SetLineMode(int rows) override;
+    bool Monochrome() const override { return monochrome_; }
     bool KeyWaiting() override { return !typeAhead_.empty(); }
     KeyEvent ReadKey() override;
     std::uint8_t ShiftState() override;
@@ -161,6 +165,8 @@ private:
     int presents_ = 0;
     int waits_ = 0;
     int lineMode_ = 25;
+    bool monochrome_ = false;
+    bool lineModeHonoured_ = true;
     Ticks lastWaitTimeout_{0};
 };
 

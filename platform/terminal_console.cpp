@@ -18,6 +18,7 @@
 #include <exception>
 #include <vector>
 
+#include "platform/terminal_features.h"
 #include "platform/terminfo.h"
 
 namespace platform {
@@ -250,6 +251,10 @@ bool ConsoleShiftState(int fd, std::uint8_t& shift) {
 #endif
 }
 
+std::string ResizeRequest(int rows, int columns) {
+    return "\x1b[8;" + std::to_string(rows) + ";" + std::to_string(columns) + "t";
+}
+
 int MillisecondsUntil(std::chrono::steady_clock::time_point when) {
     auto left = when - std::chrono::steady_clock::now();
     if (left <= std::chrono::steady_clock::duration::zero()) return 0;
@@ -302,7 +307,7 @@ bool TerminalConsole::Open(const TerminalOptions& options, std::string* error) {
 
     fd_ = fd;
     ownsFd_ = true;
-    linuxConsole_ = term.rfind("linux", 0) == 0;
+    linuxConsole_ = IsLinuxConsole(term);
     utf8_ = LocaleIsUtf8();
     kittyFlags_ = -1;
     synchronizedOutput_ = false;
@@ -340,6 +345,9 @@ bool TerminalConsole::Open(const TerminalOptions& options, std::string* error) {
         t += "\x1b[?25h\x1b[?7h\x1b[0m";
         if (decGraphics) t += facts.exitGraphics;
         if (xtermLike) t += "\x1b[?1036r";
+        // The alternate screen is left empty: tmux, once the pane has grown, otherwise
+        // brings the shell's lines back shifted down and joined.
+        if (!facts.exitAltScreen.empty()) t += "\x1b[H\x1b[2J";
         t += leaveScreen;
         return t;
     };
@@ -399,32 +407,16 @@ bool TerminalConsole::Open(const TerminalOptions& options, std::string* error) {
     setupScreen_ = screen;
     setupModes_ = modes;
 
-    RendererFeatures features;
-    bool wide = probeColumn_ >= 2;
-    features.charset = utf8_ && !wide ? RendererFeatures::Charset::Utf8
-                       : decGraphics  ? RendererFeatures::Charset::DecGraphics
-                                      : RendererFeatures::Charset::Ascii;
-    if (decGraphics) {
-        features.enterGraphics = facts.enterGraphics;
-        features.exitGraphics = facts.exitGraphics;
-        for (std::size_t i = 0; i + 1 < facts.graphicsChars.size(); i += 2) {
-            auto from = static_cast<unsigned char>(facts.graphicsChars[i]);
-            if (from < 128) features.graphicsMap[from] = facts.graphicsChars[i + 1];
-        }
-    }
-    features.colors = linuxConsole_ ? RendererFeatures::Colors::DimBackgrounds
-                      : facts.colors >= 8 ? RendererFeatures::Colors::Sixteen
-                                          : RendererFeatures::Colors::None;
-    features.backgroundErase = facts.backgroundErase;
-    features.synchronizedOutput = synchronizedOutput_;
-    if (linuxConsole_) {
-        features.cursorBlock = "\x1b[?6c";
-        features.cursorUnderline = "\x1b[?2c";
-    } else if (!facts.cursorBlock.empty()) {
-        features.cursorBlock = facts.cursorBlock;
-        features.cursorUnderline = facts.cursorUnderline;
-    }
-    renderer_.SetFeatures(features);
+    TerminalTraits traits;
+    traits.term = term;
+    traits.utf8 = utf8_;
+    traits.wideLines = probeColumn_ >= 2;
+    const char* noColor = std::getenv("NO_COLOR");
+    traits.noColor = noColor != nullptr && *noColor != '\0';
+    traits.synchronizedOutput = synchronizedOutput_;
+    TerminalFeatures features = FeaturesFor(facts, traits);
+    monochrome_ = features.monochrome;
+    renderer_.SetFeatures(features.renderer);
 
     UpdateSize();
     resized_ = false;
@@ -435,6 +427,9 @@ bool TerminalConsole::Open(const TerminalOptions& options, std::string* error) {
 
 void TerminalConsole::Close() {
     if (!open_) return;
+    if (shared.active && originalRows_ > 0 && (Height() != originalRows_ || Width() != originalColumns_))
+        Write(ResizeRequest(originalRows_, originalColumns_));  // the size the terminal had
+    originalRows_ = originalColumns_ = 0;
     if (shared.active) {
         WriteAll(fd_, teardown_.data(), teardown_.size());
         ::tcsetattr(fd_, TCSADRAIN, &shared.saved);
@@ -449,6 +444,27 @@ void TerminalConsole::Close() {
     fd_ = -1;
     open_ = false;
     suspended_ = false;
+}
+
+// Asks the terminal to take a number of rows (xterm and VTE do; most others, tmux and
+// screen cannot): the size that follows, or stays, comes through SIGWINCH as any resize.
+void TerminalConsole::SetLineMode(int rows) {
+    if (!open_ || suspended_ || !shared.active || hungUp_ || linuxConsole_ || rows <= 0 || rows == Height()) return;
+    // 25 lines is the terminal's own size until a line mode changed it: a terminal of any
+    // other size is not shrunk or grown for it.
+    if (rows == 25 && originalRows_ == 0) return;
+    if (originalRows_ == 0) {
+        originalRows_ = Height();
+        originalColumns_ = Width();
+    }
+    Write(ResizeRequest(rows, Width()));
+    // A terminal that obeys answers within moments; one that cannot says nothing.
+    const auto deadline = Clock::now() + std::chrono::milliseconds(300);
+    while (Height() != rows && !hungUp_) {
+        int ms = MillisecondsUntil(deadline);
+        if (ms == 0) break;
+        Pump(ms);
+    }
 }
 
 void TerminalConsole::Write(const std::string& bytes) {

@@ -30,6 +30,11 @@
 // Present() sends the whole screen. For the DOS shell and the restart:
 //   platform::SetTerminalHandover({[&] { console.Suspend(); }, [&] { console.Resume(); }});
 //
+// Without colours in the terminal's entry (fewer than eight) or with NO_COLOR set, Monochrome()
+// is true and cells are shown with reverse, bold, dim and underline. SetLineMode() asks the
+// terminal for that many rows (CSI 8 t) and waits a moment for it to follow; Close() asks for
+// the size found before the first such request.
+//
 // After WaitForInput() returns, a program should check QuitRequested() (end the message
 // loop) and TakeResized() (lay the windows out for the new Width() and Height() and repaint
 // everything).
@@ -84,6 +89,8 @@ public:
     bool KittyKeyboard() const { return kittyFlags_ >= 0; }
 
     // --- Console
+    bool Monochrome() const override { return monochrome_; }
+    void SetLineMode(int rows) override;
     void Present() override;
     bool KeyWaiting() override;
     KeyEvent ReadKey() override;
@@ -123,6 +130,9 @@ private:
     bool ownsFd_ = false;
     int fd_ = -1;
     bool utf8_ = false;
+    bool monochrome_ = false;
+    int originalRows_ = 0;     // the size before the first line-mode request (0: none)
+    int originalColumns_ = 0;
     bool linuxConsole_ = false;
     bool mouseEnabled_ = false;
     int kittyFlags_ = -1;  // the flags in force, -1 without the kitty protocol

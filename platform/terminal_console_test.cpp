@@ -463,7 +463,8 @@ int DrawFrameAndCursor() {
 TEST(TerminalConsole, WithoutUtf8LinesComeFromTheDecGraphicsSet) {
     PtyProgram p(DrawFrameAndCursor, false, "xterm-256color", "C");
     EXPECT_EQ(p.Wait(), 10);
-    EXPECT_NE(p.Output().find("\x1b(0l\x1b(Be"), std::string::npos) << "╔ from the line set, é as e";
+    EXPECT_NE(p.Output().find("\x1b[0;1;97;44m\x1b(0l\x1b[0;97;44m\x1b(Be"), std::string::npos)
+        << "╔ from the line set in bold, é as e";
     EXPECT_EQ(p.Output().find("\xe2\x95\x94"), std::string::npos) << "no UTF-8";
     ExpectRestored(p);
 }
@@ -491,6 +492,70 @@ TEST(TerminalConsole, OpenFailsClearlyWithoutATerminal) {
     o.device = "/dev/null";
     EXPECT_FALSE(console.Open(o, &error));
     EXPECT_NE(error.find("not a terminal"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// A line mode asks the terminal for that many rows; the console follows the size the
+// terminal then takes, and on leaving asks for the size it found.
+TEST(TerminalConsole, ALineModeAsksForTheRowsAndTheEndAsksForTheOldSizeBack) {
+    PtyProgram p([] {
+        TerminalConsole console;
+        if (!console.Open()) return 90;
+        console.SetLineMode(43);
+        return console.Height() == 43 ? 0 : 10 + console.Height() % 100;
+    });
+    ASSERT_TRUE(p.WaitFor("\x1b[8;43;80t"));
+    p.Resize(80, 43);
+    EXPECT_EQ(p.Wait(), 0);
+    const std::size_t asked = p.Output().find("\x1b[8;43;80t");
+    const std::size_t back = p.Output().find("\x1b[8;25;80t", asked);
+    EXPECT_NE(back, std::string::npos) << "the old size asked for again";
+    EXPECT_LT(back, p.Output().rfind(kLeaveScreen));
+    ExpectRestored(p);
+}
+
+// A terminal that cannot change its size keeps the rows it has.
+TEST(TerminalConsole, ALineModeTheTerminalIgnoresLeavesTheSize) {
+    PtyProgram p([] {
+        TerminalConsole console;
+        if (!console.Open()) return 90;
+        console.SetLineMode(50);
+        return console.Height() == 25 ? 0 : 10;
+    });
+    EXPECT_EQ(p.Wait(), 0);
+    EXPECT_EQ(p.Output().find("\x1b[8;25;80t"), std::string::npos) << "nothing to put back";
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// The 25-line mode is the terminal's own size: a taller terminal is not shrunk for it, but a
+// line mode asked for before is undone by it.
+TEST(TerminalConsole, TwentyFiveLinesKeepTheTerminalsOwnSizeUnlessALineModeChangedIt) {
+    PtyProgram p([] {
+        TerminalConsole console;
+        if (!console.Open()) return 90;
+        console.SetLineMode(25);  // on a 30-row terminal: nothing
+        console.SetLineMode(43);
+        console.SetLineMode(25);
+        return 0;
+    });
+    p.Resize(80, 30);
+    ASSERT_TRUE(p.WaitFor("\x1b[8;43;80t"));
+    p.Resize(80, 43);
+    EXPECT_EQ(p.Wait(), 0);
+    const std::string& out = p.Output();
+    const std::size_t asked = out.find("\x1b[8;43;80t");
+    EXPECT_EQ(out.find("\x1b[8;25;80t"), out.find("\x1b[8;25;80t", asked)) << "25 asked for only after 43";
+    EXPECT_NE(out.find("\x1b[8;25;80t", asked), std::string::npos);
 }
 
 }  // namespace

@@ -40,6 +40,9 @@ bool Load(const std::string& term, int fd, TerminfoFacts& facts) {
     facts.cursorUnderline = Parameterised(ss, 3);
     facts.cursorReset = String("Se");
     facts.colors = tigetnum(const_cast<char*>("colors"));
+    facts.bold = !String("bold").empty();
+    facts.dim = !String("dim").empty();
+    facts.underline = !String("smul").empty();
     facts.backgroundErase = tigetflag(const_cast<char*>("bce")) > 0;
     facts.mouse = !String("kmous").empty();
     TERMINAL* mine = set_curterm(previous);

@@ -20,6 +20,9 @@ struct TerminfoFacts {
     std::string cursorUnderline; // Ss with a blinking underline
     std::string cursorReset;     // Se
     int colors = 0;
+    bool bold = false;             // bold
+    bool dim = false;              // dim
+    bool underline = false;        // smul
     bool backgroundErase = false;  // bce
     bool mouse = false;            // kmous
 };

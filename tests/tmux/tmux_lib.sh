@@ -162,12 +162,18 @@ expect_terminal_restored() {
 
 # Starts the pane and kv from the drive's root, as a boot would; returns once kv shows its
 # first list. KV_ARGS, when set, follows the program on its command line (shell words).
+# PANE_TERM, PANE_COLUMNS, PANE_ROWS and PANE_LOCALE (LC_ALL) change the terminal the pane
+# is; PANE_FIRST is a text kv shows first in place of its list.
 start_kv() {
     [[ -d $HOME_DIR ]] || mkdir -p "$HOME_DIR"
     local term=screen
     infocmp tmux-256color >/dev/null 2>&1 && term=tmux-256color
+    term=${PANE_TERM:-$term}
+    local locale=""
+    [[ -n ${PANE_LOCALE:-} ]] && locale="export LC_ALL=$PANE_LOCALE"
     cat >"$WORK/pane.sh" <<PANE
 cd "$DRIVE"
+$locale
 echo "BEFORE-KV"
 stty -g >"$WORK/stty.before"
 while [ ! -e "$WORK/go" ]; do sleep 0.05; done
@@ -177,13 +183,17 @@ stty -g >"$WORK/stty.after"
 echo "AFTER-KV"
 exec sleep 600
 PANE
-    tm -f /dev/null new-session -d -s kv -x 80 -y 25 \; set-option -g default-terminal "$term" \; \
+    tm -f /dev/null new-session -d -s kv -x "${PANE_COLUMNS:-80}" -y "${PANE_ROWS:-25}" \; \
+        set-option -g default-terminal "$term" \; \
         respawn-pane -k -t kv "sh '$WORK/pane.sh'" || fail "tmux would not start"
     wait_for "BEFORE-KV"
     FLAGS_BEFORE=$(pane_flags)
     touch "$WORK/go"
-    wait_for "Run A Program"
+    wait_for "${PANE_FIRST:-Run A Program}"
 }
+
+# The pane (and its window) takes a new size.
+resize_pane() { tm resize-window -t kv -x "$1" -y "$2"; }
 
 # Alt+F4 as xterm sends it; Yes to the exit question when it shows. kv must end with 0 and
 # leave the terminal as it was.

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# kv under TERM=screen-256color, whose entry has no cursor-shape capability: Ins still switches
+# the cursor between block (insert) and underline (overtype), as tmux passes the sequence on;
+# and after the pane grows while kv runs, leaving kv brings the shell's lines back where they
+# were.
+case $0 in */*) here=${0%/*} ;; *) here=. ;; esac
+source "$here/tmux_lib.sh" || exit 1
+infocmp screen-256color >/dev/null 2>&1 || { echo "SKIP: no screen-256color entry"; exit 0; }
+
+# What kv has sent since the mark, from the pane's output.
+sent_since_mark() { /usr/bin/python3 -c '
+import sys
+data = open(sys.argv[1], "rb").read()
+print(repr(data[data.rfind(b"MARK"):]))' "$WORK/output"; }
+mark() { sleep 0.3; echo MARK >>"$WORK/output"; }
+
+PANE_TERM=screen-256color start_kv
+tm pipe-pane -t kv -o "cat >>'$WORK/output'"
+send_key Escape
+wait_gone "Run A Program"
+send_key M-f
+wait_for "Printer Setup"
+send_key n
+wait_for "Untitled"
+for shape in 3 1 3; do  # overtype, insert, overtype
+    mark
+    send_key IC
+    deadline=$((SECONDS + 10))
+    until sent_since_mark | grep -qF "\\x1b[$shape q"; do
+        ((SECONDS <= deadline)) || fail "Ins did not set the cursor shape $shape: $(sent_since_mark)"
+        sleep 0.05
+    done
+done
+tm pipe-pane -t kv
+
+resize_pane 100 35
+wait_for "Untitled"
+sleep 0.3
+send_bytes $'\e[1;3S'  # Alt+F4
+wait_for "Exit Kolvaran?"
+send_key y
+wait_for_status 0
+[[ $(screen | sed -n 1p) == "BEFORE-KV" ]] || fail "the shell's lines moved"
+expect_terminal_restored
+echo "PASS"
