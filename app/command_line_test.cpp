@@ -243,6 +243,15 @@ TEST_F(CommandLineTest, CheckKnowsWhatDosReads) {
          {"F:1: the line ends with LF alone, not CR LF", "F:3: a CR without LF inside the line", "F:4: a NUL byte",
           "F:5: the last line has no line end", "F:5: text after a Ctrl+Z, which DOS does not read"}},
         {ENTRY_CONFIG, "FILES=30\r\n\x1a", {}},
+        // A name without a drive is found from the root of the boot drive, not taken for a
+        // drive letter; a switch glued to the name is not part of it.
+        {ENTRY_CONFIG,
+         "DEVICE=dos\\himem.sys\r\nDEVICE=setver.exe\r\nDEVICE=C:\\DOS\\HIMEM.SYS/TESTMEM:OFF\r\n"
+         "INSTALL=DOS\\MOUSE.COM /Y\r\n",
+         {"F:2: names setver.exe, which does not exist"}},
+        // Redirections and switches end the program's name.
+        {ENTRY_AUTOEXEC, "C:\\DOS\\MOUSE.COM>NUL\r\nC:\\DOS\\MOUSE/Y\r\nC:\\DOS\\MOUSE|MORE\r\nC:\\NO.EXE<IN\r\n",
+         {"F:4: names C:\\NO.EXE, which does not exist"}},
     };
     for (const Case& k : cases) {
         std::vector<std::string> found;
