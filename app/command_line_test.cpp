@@ -103,6 +103,53 @@ TEST_F(CommandLineTest, ListShowsEveryEntryWithItsLinksAndMarksWhatIsInForce) {
               "]}\n");
 }
 
+// Descriptions are CP437 bytes of a stored file: a shell gives and gets them as UTF-8, a
+// control byte reaches no terminal as a control sequence, and columns count characters.
+TEST_F(CommandLineTest, DescriptionsInCp437MeetTheShellInUtf8) {
+    TestDrives::Write(home / "desc.kv", RecordBytesByHand("Spiele f\x81r DOS", "auto000.kv", "", "", 0, ENTRY_AUTOEXEC) +
+                                            RecordBytesByHand("Esc\x1b[2J\x07\x7f", "", "cfg001.kv", "", 111,
+                                                              ENTRY_CONFIG));
+    Result r = Kv({"list"});
+    EXPECT_EQ(r.out,
+              "  TYPE      DESCRIPTION     FILE        LINKS\n"
+              "  autoexec  Spiele f\u00fcr DOS  auto000.kv\n"
+              "  config    Esc\u2190[2J\u2022\u2302       cfg001.kv\n");
+    r = Kv({"list", "--json"});
+    EXPECT_NE(r.out.find("\"description\": \"Esc\\u001b[2J\\u0007\u007f\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"description\": \"Spiele f\u00fcr DOS\""), std::string::npos) << r.out;
+    r = Kv({"select", "spiele f\u00fcr dos"});
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.out, "The boot files now hold \"Spiele f\u00fcr DOS\" (auto000.kv); restart to use them.\n");
+}
+
+// A home on another drive letter (the drive that boots), whose host folder has a name in
+// UTF-8: the host path is shown as the host names it.
+TEST_F(CommandLineTest, AHomeOnAnotherDriveWorksForTheCommands) {
+    const fs::path d = drives.Root() / "J\u00f6rg";
+    fs::create_directories(d / "KV");
+    setenv("KOLVARAN_DRIVE_D", d.c_str(), 1);
+    platform::ResetDosFiles();
+    for (const char* file : {"desc.kv", "auto000.kv", "cfg000.kv", "auto001.kv", "cfg001.kv"})
+        fs::copy_file(home / file, d / "KV" / file);
+    for (const char* file : {"AUTOEXEC.BAT", "CONFIG.SYS", "DOS/HIMEM.SYS"}) {
+        fs::create_directories((d / file).parent_path());
+        fs::copy_file(c / file, d / file);
+    }
+    fs::remove_all(home);
+    const std::string c0 = Snapshot();
+    ASSERT_EQ(Kv({"select", "Work", "--home", "D:\\KV"}).status, 3);
+    EXPECT_TRUE(fs::exists(d / "KV/lastboot.rec"));
+    EXPECT_EQ(TestDrives::Read(d / "CONFIG.SYS"), kPlainConfig);
+    Result r = Kv({"status", "--home", "D:\\KV"});
+    EXPECT_NE(r.out.find("Home directory:   D:\\KV (" + d.string() + "/KV)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("D:\\CONFIG.SYS:    cfg001.kv \"Plain\", as selected"), std::string::npos) << r.out;
+    r = Kv({"status", "--json", "--home", "D:\\KV"});
+    EXPECT_NE(r.out.find("\"homeDirectoryHost\": \"" + d.string() + "/KV\""), std::string::npos) << r.out;
+    EXPECT_EQ(Kv({"restore", "--home", "D:\\KV"}).status, 3);
+    EXPECT_EQ(TestDrives::Read(d / "CONFIG.SYS"), kOldConfig);
+    EXPECT_EQ(Snapshot(), c0) << "drive C: is not touched";
+}
+
 TEST_F(CommandLineTest, CommandsThatOnlyReadChangeNoFile) {
     ASSERT_EQ(Kv({"select", "Work"}).status, 3);
     TestDrives::Write(c / "CONFIG.SYS", "changed by hand\r\n");
