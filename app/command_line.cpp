@@ -512,6 +512,9 @@ int RunCommandLine(const std::vector<std::string>& args, CommandOutput& output) 
     LoadSettings();
     BuildCataloguePath();
     SetErrorSink([&output](const std::string& text) { output.err += "kv: " + Shown(text) + "\n"; });
+    // As at the start of the full-screen program: what a killed write left is removed (or
+    // finished), and a change of the boot files cut short is carried out.
+    platform::RemoveLeftoverNewFiles({std::string(1, settings.bootDrive) + ":\\", HomePath("")});
     FinishBootChange();
     const int status = Command(output).Run(*options);
     SetErrorSink({});

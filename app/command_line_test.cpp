@@ -150,6 +150,17 @@ TEST_F(CommandLineTest, AHomeOnAnotherDriveWorksForTheCommands) {
     EXPECT_EQ(Snapshot(), c0) << "drive C: is not touched";
 }
 
+// A write killed midway leaves its new file beside the file it replaces; a script that only
+// ever runs the commands must not collect them.
+TEST_F(CommandLineTest, ACommandRemovesWhatAKilledWriteLeft) {
+    TestDrives::Write(c / ".CONFIG.SYS.new-a1b2c3", "DEVICE=");
+    TestDrives::Write(home / ".Kolvaran.cfg.new-d4e5f6", "");
+    EXPECT_EQ(Kv({"status"}).status, 0);
+    EXPECT_FALSE(fs::exists(c / ".CONFIG.SYS.new-a1b2c3"));
+    EXPECT_FALSE(fs::exists(home / ".Kolvaran.cfg.new-d4e5f6"));
+    EXPECT_EQ(TestDrives::Read(c / "CONFIG.SYS"), kOldConfig);
+}
+
 TEST_F(CommandLineTest, CommandsThatOnlyReadChangeNoFile) {
     ASSERT_EQ(Kv({"select", "Work"}).status, 3);
     TestDrives::Write(c / "CONFIG.SYS", "changed by hand\r\n");
