@@ -485,7 +485,10 @@ bool IsCommandLine(int argc, char** argv) {
     return first.find(':') == std::string_view::npos && first.find('\\') == std::string_view::npos;
 }
 
-int RunCommandLine(const std::vector<std::string>& args, CommandOutput& output) {
+int RunCommandLine(const std::vector<std::string>& given, CommandOutput& output) {
+    // --home may come before the command as well as after it.
+    std::vector<std::string> args = given;
+    if (args.size() >= 3 && args[0] == "--home") std::rotate(args.begin(), args.begin() + 2, args.end());
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
         output.out += kUsage;
         return args.empty() ? 1 : 0;

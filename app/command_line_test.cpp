@@ -140,7 +140,7 @@ TEST_F(CommandLineTest, AHomeOnAnotherDriveWorksForTheCommands) {
     ASSERT_EQ(Kv({"select", "Work", "--home", "D:\\KV"}).status, 3);
     EXPECT_TRUE(fs::exists(d / "KV/lastboot.rec"));
     EXPECT_EQ(TestDrives::Read(d / "CONFIG.SYS"), kPlainConfig);
-    Result r = Kv({"status", "--home", "D:\\KV"});
+    Result r = Kv({"--home", "D:\\KV", "status"});
     EXPECT_NE(r.out.find("Home directory:   D:\\KV (" + d.string() + "/KV)\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("D:\\CONFIG.SYS:    cfg001.kv \"Plain\", as selected"), std::string::npos) << r.out;
     r = Kv({"status", "--json", "--home", "D:\\KV"});
