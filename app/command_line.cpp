@@ -45,13 +45,13 @@ constexpr const char kUsage[] =
     "See kv(1).\n";
 
 // CP437 text as UTF-8 for a terminal: a control character shows as its glyph, as on the
-// DOS screen, so that no byte of a stored file reaches the terminal as a control sequence.
-// Tabs and line ends stay.
-std::string Shown(std::string_view text) {
+// DOS screen, so that no byte of a stored file reaches the terminal as a control sequence
+// or breaks a line or a column. The lines of a file keep their tabs and line ends.
+std::string Shown(std::string_view text, bool lines = false) {
     std::string out;
     for (char c : text) {
         const auto byte = static_cast<std::uint8_t>(c);
-        if (c == '\t' || c == '\n' || (byte >= 0x20 && byte < 0x7f)) {
+        if ((lines && (c == '\t' || c == '\n')) || (byte >= 0x20 && byte < 0x7f)) {
             out += c;
         } else {
             platform::AppendUtf8(out, platform::Cp437ToUnicode(byte));
@@ -401,7 +401,7 @@ private:
             const std::string shown = Shown(ShownPath(path));
             const std::string from = before ? platform::DecodeText(*before) : "";
             const std::string to = after ? platform::DecodeText(*after) : "";
-            std::vector<std::string> a = SplitLines(Shown(from)), b = SplitLines(Shown(to));
+            std::vector<std::string> a = SplitLines(Shown(from, true)), b = SplitLines(Shown(to, true));
             std::string diff = UnifiedDiff(a, b, shown + (before ? "" : " (none)"),
                                            shown + " (" + FieldText(*entry) + ")");
             if (diff.empty()) diff = "# " + shown + ": only the line ends change\n";
@@ -514,7 +514,7 @@ int RunCommandLine(const std::vector<std::string>& given, CommandOutput& output)
     }
     LoadSettings();
     BuildCataloguePath();
-    SetErrorSink([&output](const std::string& text) { output.err += "kv: " + Shown(text) + "\n"; });
+    SetErrorSink([&output](const std::string& text) { output.err += "kv: " + Shown(text, true) + "\n"; });
     // As at the start of the full-screen program: what a killed write left is removed (or
     // finished), and a change of the boot files cut short is carried out.
     platform::RemoveLeftoverNewFiles({std::string(1, settings.bootDrive) + ":\\", HomePath("")});

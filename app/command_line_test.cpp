@@ -107,15 +107,15 @@ TEST_F(CommandLineTest, ListShowsEveryEntryWithItsLinksAndMarksWhatIsInForce) {
 // control byte reaches no terminal as a control sequence, and columns count characters.
 TEST_F(CommandLineTest, DescriptionsInCp437MeetTheShellInUtf8) {
     TestDrives::Write(home / "desc.kv", RecordBytesByHand("Spiele f\x81r DOS", "auto000.kv", "", "", 0, ENTRY_AUTOEXEC) +
-                                            RecordBytesByHand("Esc\x1b[2J\x07\x7f", "", "cfg001.kv", "", 111,
+                                            RecordBytesByHand("Esc\x1b[2J\x07\x7f\t\n", "", "cfg001.kv", "", 111,
                                                               ENTRY_CONFIG));
     Result r = Kv({"list"});
     EXPECT_EQ(r.out,
               "  TYPE      DESCRIPTION     FILE        LINKS\n"
               "  autoexec  Spiele f\u00fcr DOS  auto000.kv\n"
-              "  config    Esc\u2190[2J\u2022\u2302       cfg001.kv\n");
+              "  config    Esc\u2190[2J\u2022\u2302\u25cb\u25d9     cfg001.kv\n");
     r = Kv({"list", "--json"});
-    EXPECT_NE(r.out.find("\"description\": \"Esc\\u001b[2J\\u0007\u007f\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"description\": \"Esc\\u001b[2J\\u0007\u007f\\u0009\\u000a\""), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"description\": \"Spiele f\u00fcr DOS\""), std::string::npos) << r.out;
     r = Kv({"select", "spiele f\u00fcr dos"});
     EXPECT_EQ(r.status, 3) << r.err;
