@@ -526,9 +526,14 @@ int RunCommandLine(const std::vector<std::string>& given, CommandOutput& output)
 
 int RunCommandLineProgram(int argc, char** argv) {
     CommandOutput output;
-    const int status = RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), output);
-    std::fputs(output.out.c_str(), stdout);
-    std::fflush(stdout);
+    int status = RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), output);
+    std::fwrite(output.out.data(), 1, output.out.size(), stdout);
+    // Output a script cannot have (a full disk) is an error, unless the boot files changed,
+    // which the status must still say.
+    if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && status != 3) {
+        output.err += "kv: cannot write the output\n";
+        status = 1;
+    }
     std::fputs(output.err.c_str(), stderr);
     if (output.restart) platform::RestartMachine();
     return status;
