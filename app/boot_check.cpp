@@ -22,6 +22,9 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
+// A file name ends where a switch or a redirection begins: no DOS name holds these.
+std::string_view NameOnly(std::string_view word) { return word.substr(0, word.find_first_of("/<>|")); }
+
 // The first word and the rest after it.
 std::string_view TakeWord(std::string_view& text) {
     text = Trim(text);
@@ -46,9 +49,12 @@ bool NamesFile(const std::string& dosPath) {
 
 // A path with no drive is on the boot drive; a program named without its extension is
 // found as DOS finds it, as .COM, .EXE or .BAT.
+// A name without a drive is looked up from the root of the boot drive, where the boot
+// reads CONFIG.SYS.
 std::optional<std::string> MissingFile(std::string_view written, bool program) {
     std::string path(written);
-    if (path.front() == '\\') path = std::string(1, Upper(settings.bootDrive)) + ":" + path;
+    const bool hasDrive = path.size() >= 2 && path[1] == ':';
+    if (!hasDrive) path = std::string(1, Upper(settings.bootDrive)) + ":" + (path.front() == '\\' ? "" : "\\") + path;
     const char drive = Upper(path[0]);
     if (!platform::DriveExists(drive))
         return "names " + std::string(written) + ", on drive " + std::string(1, drive) + ":, which is not mapped";
@@ -85,7 +91,7 @@ std::string_view ConfigPath(std::string_view line) {
         if (word.empty()) return {};
         // DEVICEHIGH's region and size options come before the file.
         if (word.front() == '/' || UpperText(word).rfind("SIZE=", 0) == 0) continue;
-        return word;
+        return NameOnly(word);
     }
 }
 
@@ -101,6 +107,7 @@ std::string_view AutoexecPath(std::string_view line) {
         word = TakeWord(rest);
         while (!word.empty() && word.front() == '/') word = TakeWord(rest);
     }
+    word = NameOnly(word);
     return IsPath(word) ? word : std::string_view();
 }
 

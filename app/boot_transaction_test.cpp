@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/boot_transaction.h"
+#include "app/command_line.h"
 #include "app/fixed_text.h"
 #include "app/home_fixture.h"
 #include "app/kolvaran_fixture.h"
@@ -209,12 +210,25 @@ protected:
         return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
     }
 
-    // The next start, left at once; then the drive must hold one whole pair and its records.
-    void CheckAfterNextStart(bool done) {
-        Restart();
-        Then([this] { console.Key(KEY_ESC); });
-        Leave();
-        EXPECT_EQ(RunProgram(), 0);
+    // The next start, left at once (or, from a script, kv status); then the drive must hold
+    // one whole pair and its records.
+    void CheckAfterNextStart(bool done, bool byCommand) {
+        if (byCommand) {
+            CommandOutput output;
+            EXPECT_EQ(RunCommandLine({"status"}, output), 0);
+            EXPECT_EQ(output.err, "");
+            // The old records name entry files the fixture does not have.
+            const bool held = output.out.find("auto000.kv \"Games\", as selected") != std::string::npos &&
+                              output.out.find("cfg000.kv, as selected") != std::string::npos;
+            const bool old = output.out.find("auto001.kv, its entry file is missing") != std::string::npos &&
+                             output.out.find("cfg001.kv, its entry file is missing") != std::string::npos;
+            EXPECT_TRUE(held || old) << output.out;
+        } else {
+            Restart();
+            Then([this] { console.Key(KEY_ESC); });
+            Leave();
+            EXPECT_EQ(RunProgram(), 0);
+        }
         const std::string a = TestDrives::Read(c / "AUTOEXEC.BAT"), cfg = TestDrives::Read(c / "CONFIG.SYS");
         const std::string inForce = InForce(HomeFile("Kolvaran.cfg"));
         const bool isNew = a == newA;
@@ -229,9 +243,11 @@ protected:
             EXPECT_EQ(HomeFile("lastboot.sys"), oldC);
         }
         EXPECT_FALSE(HomeFileExists("newboot.rec"));
+        for (const auto& entry : fs::recursive_directory_iterator(c))
+            EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos) << entry.path();
     }
 
-    void KillAtEveryStep(const std::function<void()>& script) {
+    void KillAtEveryStep(const std::function<void()>& script, bool byCommand = false) {
         int step = 1;
         for (bool killed = true; killed; ++step) {
             SCOPED_TRACE("killed at step " + std::to_string(step));
@@ -239,7 +255,7 @@ protected:
             Restart();
             script();
             killed = KilledAt(step);
-            CheckAfterNextStart(!killed);
+            CheckAfterNextStart(!killed, byCommand);
             ASSERT_LT(step, 200);
         }
         EXPECT_GT(step, 20) << "a change of the pair has more steps than that";
@@ -257,6 +273,18 @@ TEST_F(BootKillTest, SelectKilledAtEveryStep) {
             console.Key(KEY_ENTER);
         });
     });
+}
+
+TEST_F(BootKillTest, SelectKilledAtEveryStepThenKvStatus) {
+    KillAtEveryStep(
+        [this] {
+            Key(KEY_ESC);
+            Alt(KEY_ALT_O);
+            Key('a');
+            Key('s');
+            Then([this] { console.Key(KEY_ENTER); });
+        },
+        true);
 }
 
 TEST_F(BootKillTest, ProgramRunKilledAtEveryStep) {

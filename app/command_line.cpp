@@ -44,12 +44,14 @@ constexpr const char kUsage[] =
     "unknown or ambiguous NAME, or findings of check; 3 the boot files were replaced (restart).\n"
     "See kv(1).\n";
 
-// CP437 text as UTF-8.
-std::string Shown(std::string_view text) {
+// CP437 text as UTF-8 for a terminal: a control character shows as its glyph, as on the
+// DOS screen, so that no byte of a stored file reaches the terminal as a control sequence
+// or breaks a line or a column. The lines of a file keep their tabs and line ends.
+std::string Shown(std::string_view text, bool lines = false) {
     std::string out;
     for (char c : text) {
         const auto byte = static_cast<std::uint8_t>(c);
-        if (byte < 0x80) {
+        if ((lines && (c == '\t' || c == '\n')) || (byte >= 0x20 && byte < 0x7f)) {
             out += c;
         } else {
             platform::AppendUtf8(out, platform::Cp437ToUnicode(byte));
@@ -58,11 +60,21 @@ std::string Shown(std::string_view text) {
     return out;
 }
 
-std::string Json(std::string_view text) {
+// Characters, not bytes: every CP437 glyph takes one column.
+std::size_t Columns(std::string_view utf8) {
+    return static_cast<std::size_t>(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xc0) != 0x80; }));
+}
+
+// A JSON string of CP437 text (or of a host path, whose bytes are the host's own):
+// control characters escaped, the rest as UTF-8.
+std::string Json(std::string_view text, bool cp437 = true) {
     std::string out = "\"";
-    for (char c : Shown(text)) {
+    for (char c : text) {
         const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
+        if (byte >= 0x80 && cp437) {
+            platform::AppendUtf8(out, platform::Cp437ToUnicode(byte));
+        } else if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
         } else if (byte < 0x20) {
@@ -91,9 +103,35 @@ std::string HostOf(std::string_view dosPath) {
     return resolved ? resolved->hostPath : std::string();
 }
 
+// The DOS path shown, with the host path as the host names it.
 std::string WithHost(std::string_view dosPath) {
     const std::string host = HostOf(dosPath);
-    return ShownPath(dosPath) + (host.empty() ? "" : " (" + host + ")");
+    return Shown(ShownPath(dosPath)) + (host.empty() ? "" : " (" + host + ")");
+}
+
+// A NAME from the host's command line, in UTF-8, as the CP437 text the catalogue holds;
+// bytes that are not UTF-8 are taken as they are.
+std::string Cp437Of(std::string_view utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+        char32_t code = length == 1 ? lead : length == 2 ? lead & 0x1f : length == 3 ? lead & 0x0f : lead & 0x07;
+        bool whole = length != 0 && i + static_cast<std::size_t>(length) <= utf8.size();
+        for (int k = 1; whole && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
+            whole = (next & 0xc0) == 0x80;
+            code = (code << 6) | (next & 0x3f);
+        }
+        const auto byte = whole && length > 1 ? platform::UnicodeToCp437(code) : std::nullopt;
+        if (length == 1 || !whole || !byte) {
+            out += utf8[i++];
+            continue;
+        }
+        out += static_cast<char>(*byte);
+        i += static_cast<std::size_t>(length);
+    }
+    return out;
 }
 
 std::string HomeShown() { return ShownPath(HomePath("").substr(0, HomePath("").size() - 1)); }
@@ -127,23 +165,24 @@ bool InForce(const CatalogueRecord& record) {
 }
 
 std::string Padded(std::string text, std::size_t width) {
-    if (text.size() < width) text.append(width - text.size(), ' ');
+    const std::size_t columns = Columns(text);
+    if (columns < width) text.append(width - columns, ' ');
     return text;
 }
 
-// Rows of columns, each as wide as its widest cell, two blanks between.
+// Rows of columns of shown text, each as wide as its widest cell, two blanks between.
 std::string Table(const std::vector<std::vector<std::string>>& rows) {
     std::vector<std::size_t> widths;
     for (const auto& row : rows)
         for (std::size_t i = 0; i < row.size(); ++i) {
             if (widths.size() <= i) widths.push_back(0);
-            widths[i] = std::max(widths[i], Shown(row[i]).size());
+            widths[i] = std::max(widths[i], Columns(row[i]));
         }
     std::string out;
     for (const auto& row : rows) {
         std::string line;
         for (std::size_t i = 0; i < row.size(); ++i) {
-            const std::string cell = Shown(row[i]);
+            const std::string& cell = row[i];
             line += i + 1 < row.size() ? Padded(cell, widths[i] + 2) : cell;
         }
         while (!line.empty() && line.back() == ' ') line.pop_back();
@@ -197,8 +236,8 @@ private:
             if (r.type != ENTRY_AUTOEXEC && !FieldEmpty(r.autoexecFile)) links = FieldText(r.autoexecFile);
             if (r.type != ENTRY_CONFIG && !FieldEmpty(r.configFile))
                 links += (links.empty() ? "" : " ") + FieldText(r.configFile);
-            rows.push_back({InForce(r) ? "*" : "", TypeName(r.type), FieldText(r.description),
-                            FieldText(OwnFile(r)), links});
+            rows.push_back({InForce(r) ? "*" : "", TypeName(r.type), Shown(FieldText(r.description)),
+                            Shown(FieldText(OwnFile(r))), Shown(links)});
         }
         out_ += Table(rows);
         return 0;
@@ -234,14 +273,14 @@ private:
         };
         const std::string home = HomeShown();
         if (json) {
-            out_ += "{\"bootDrive\": " + Json(drive) + ", \"bootDriveHost\": " + Json(HostOf(drive + "\\")) +
-                    ",\n \"homeDirectory\": " + Json(home) + ", \"homeDirectoryHost\": " + Json(HostOf(home));
+            out_ += "{\"bootDrive\": " + Json(drive) + ", \"bootDriveHost\": " + Json(HostOf(drive + "\\"), false) +
+                    ",\n \"homeDirectory\": " + Json(home) + ", \"homeDirectoryHost\": " + Json(HostOf(home), false);
             for (const BootState& boot : boots) {
                 std::string description;
                 auto [state, said] = StateOf(boot, description);
                 (void)said;
                 out_ += ",\n \"" + std::string(boot.key) + "\": {\"bootFile\": " + Json(ShownPath(boot.path)) +
-                        ", \"host\": " + Json(HostOf(boot.path)) + ", \"entry\": " + JsonName(boot.current) +
+                        ", \"host\": " + Json(HostOf(boot.path), false) + ", \"entry\": " + JsonName(boot.current) +
                         ", \"description\": " + (description.empty() ? "null" : Json(description)) +
                         ", \"state\": " + Json(state) + "}";
             }
@@ -257,7 +296,7 @@ private:
             std::string text = FieldEmpty(boot.current) ? said : FieldText(boot.current);
             if (!description.empty()) text += " \"" + description + "\"";
             if (!FieldEmpty(boot.current)) text += ", " + std::string(said);
-            rows.push_back({ShownPath(boot.path) + ":", text});
+            rows.push_back({Shown(ShownPath(boot.path)) + ":", Shown(text)});
         }
         out_ += Table(rows);
         return 0;
@@ -265,7 +304,8 @@ private:
 
     // The Autoexec or Config entry that NAME names: a description or an entry file name,
     // in any letter case. Several that select the same pair count as one.
-    std::optional<CatalogueRecord> Find(const std::string& name) {
+    std::optional<CatalogueRecord> Find(const std::string& typed) {
+        const std::string name = Cp437Of(typed);
         std::vector<CatalogueRecord> all, found;
         for (std::int16_t type : {ENTRY_AUTOEXEC, ENTRY_CONFIG})
             for (const CatalogueRecord& r : Records(type)) {
@@ -283,7 +323,7 @@ private:
                               : "kv: \"" + Shown(name) + "\" names more than one entry:\n";
         std::vector<std::vector<std::string>> rows;
         for (const CatalogueRecord& r : candidates)
-            rows.push_back({"", TypeName(r.type), FieldText(r.description), FieldText(OwnFile(r))});
+            rows.push_back({"", TypeName(r.type), Shown(FieldText(r.description)), Shown(FieldText(OwnFile(r)))});
         err_ += Table(rows);
         return std::nullopt;
     }
@@ -361,7 +401,7 @@ private:
             const std::string shown = Shown(ShownPath(path));
             const std::string from = before ? platform::DecodeText(*before) : "";
             const std::string to = after ? platform::DecodeText(*after) : "";
-            std::vector<std::string> a = SplitLines(Shown(from)), b = SplitLines(Shown(to));
+            std::vector<std::string> a = SplitLines(Shown(from, true)), b = SplitLines(Shown(to, true));
             std::string diff = UnifiedDiff(a, b, shown + (before ? "" : " (none)"),
                                            shown + " (" + FieldText(*entry) + ")");
             if (diff.empty()) diff = "# " + shown + ": only the line ends change\n";
@@ -445,7 +485,10 @@ bool IsCommandLine(int argc, char** argv) {
     return first.find(':') == std::string_view::npos && first.find('\\') == std::string_view::npos;
 }
 
-int RunCommandLine(const std::vector<std::string>& args, CommandOutput& output) {
+int RunCommandLine(const std::vector<std::string>& given, CommandOutput& output) {
+    // --home may come before the command as well as after it.
+    std::vector<std::string> args = given;
+    if (args.size() >= 3 && args[0] == "--home") std::rotate(args.begin(), args.begin() + 2, args.end());
     if (args.empty() || args[0] == "--help" || args[0] == "-h") {
         output.out += kUsage;
         return args.empty() ? 1 : 0;
@@ -471,7 +514,10 @@ int RunCommandLine(const std::vector<std::string>& args, CommandOutput& output) 
     }
     LoadSettings();
     BuildCataloguePath();
-    SetErrorSink([&output](const std::string& text) { output.err += "kv: " + Shown(text) + "\n"; });
+    SetErrorSink([&output](const std::string& text) { output.err += "kv: " + Shown(text, true) + "\n"; });
+    // As at the start of the full-screen program: what a killed write left is removed (or
+    // finished), and a change of the boot files cut short is carried out.
+    platform::RemoveLeftoverNewFiles({std::string(1, settings.bootDrive) + ":\\", HomePath("")});
     FinishBootChange();
     const int status = Command(output).Run(*options);
     SetErrorSink({});
@@ -480,9 +526,14 @@ int RunCommandLine(const std::vector<std::string>& args, CommandOutput& output) 
 
 int RunCommandLineProgram(int argc, char** argv) {
     CommandOutput output;
-    const int status = RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), output);
-    std::fputs(output.out.c_str(), stdout);
-    std::fflush(stdout);
+    int status = RunCommandLine(std::vector<std::string>(argv + 1, argv + argc), output);
+    std::fwrite(output.out.data(), 1, output.out.size(), stdout);
+    // Output a script cannot have (a full disk) is an error, unless the boot files changed,
+    // which the status must still say.
+    if ((std::fflush(stdout) != 0 || std::ferror(stdout)) && status != 3) {
+        output.err += "kv: cannot write the output\n";
+        status = 1;
+    }
     std::fputs(output.err.c_str(), stderr);
     if (output.restart) platform::RestartMachine();
     return status;

@@ -103,6 +103,64 @@ TEST_F(CommandLineTest, ListShowsEveryEntryWithItsLinksAndMarksWhatIsInForce) {
               "]}\n");
 }
 
+// Descriptions are CP437 bytes of a stored file: a shell gives and gets them as UTF-8, a
+// control byte reaches no terminal as a control sequence, and columns count characters.
+TEST_F(CommandLineTest, DescriptionsInCp437MeetTheShellInUtf8) {
+    TestDrives::Write(home / "desc.kv", RecordBytesByHand("Spiele f\x81r DOS", "auto000.kv", "", "", 0, ENTRY_AUTOEXEC) +
+                                            RecordBytesByHand("Esc\x1b[2J\x07\x7f\t\n", "", "cfg001.kv", "", 111,
+                                                              ENTRY_CONFIG));
+    Result r = Kv({"list"});
+    EXPECT_EQ(r.out,
+              "  TYPE      DESCRIPTION     FILE        LINKS\n"
+              "  autoexec  Spiele f\u00fcr DOS  auto000.kv\n"
+              "  config    Esc\u2190[2J\u2022\u2302\u25cb\u25d9     cfg001.kv\n");
+    r = Kv({"list", "--json"});
+    EXPECT_NE(r.out.find("\"description\": \"Esc\\u001b[2J\\u0007\u007f\\u0009\\u000a\""), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\"description\": \"Spiele f\u00fcr DOS\""), std::string::npos) << r.out;
+    r = Kv({"select", "spiele f\u00fcr dos"});
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.out, "The boot files now hold \"Spiele f\u00fcr DOS\" (auto000.kv); restart to use them.\n");
+}
+
+// A home on another drive letter (the drive that boots), whose host folder has a name in
+// UTF-8: the host path is shown as the host names it.
+TEST_F(CommandLineTest, AHomeOnAnotherDriveWorksForTheCommands) {
+    const fs::path d = drives.Root() / "J\u00f6rg";
+    fs::create_directories(d / "KV");
+    setenv("KOLVARAN_DRIVE_D", d.c_str(), 1);
+    platform::ResetDosFiles();
+    for (const char* file : {"desc.kv", "auto000.kv", "cfg000.kv", "auto001.kv", "cfg001.kv"})
+        fs::copy_file(home / file, d / "KV" / file);
+    for (const char* file : {"AUTOEXEC.BAT", "CONFIG.SYS", "DOS/HIMEM.SYS"}) {
+        fs::create_directories((d / file).parent_path());
+        fs::copy_file(c / file, d / file);
+    }
+    fs::remove_all(home);
+    const std::string c0 = Snapshot();
+    ASSERT_EQ(Kv({"select", "Work", "--home", "D:\\KV"}).status, 3);
+    EXPECT_TRUE(fs::exists(d / "KV/lastboot.rec"));
+    EXPECT_EQ(TestDrives::Read(d / "CONFIG.SYS"), kPlainConfig);
+    Result r = Kv({"--home", "D:\\KV", "status"});
+    EXPECT_NE(r.out.find("Home directory:   D:\\KV (" + d.string() + "/KV)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("D:\\CONFIG.SYS:    cfg001.kv \"Plain\", as selected"), std::string::npos) << r.out;
+    r = Kv({"status", "--json", "--home", "D:\\KV"});
+    EXPECT_NE(r.out.find("\"homeDirectoryHost\": \"" + d.string() + "/KV\""), std::string::npos) << r.out;
+    EXPECT_EQ(Kv({"restore", "--home", "D:\\KV"}).status, 3);
+    EXPECT_EQ(TestDrives::Read(d / "CONFIG.SYS"), kOldConfig);
+    EXPECT_EQ(Snapshot(), c0) << "drive C: is not touched";
+}
+
+// A write killed midway leaves its new file beside the file it replaces; a script that only
+// ever runs the commands must not collect them.
+TEST_F(CommandLineTest, ACommandRemovesWhatAKilledWriteLeft) {
+    TestDrives::Write(c / ".CONFIG.SYS.new-a1b2c3", "DEVICE=");
+    TestDrives::Write(home / ".Kolvaran.cfg.new-d4e5f6", "");
+    EXPECT_EQ(Kv({"status"}).status, 0);
+    EXPECT_FALSE(fs::exists(c / ".CONFIG.SYS.new-a1b2c3"));
+    EXPECT_FALSE(fs::exists(home / ".Kolvaran.cfg.new-d4e5f6"));
+    EXPECT_EQ(TestDrives::Read(c / "CONFIG.SYS"), kOldConfig);
+}
+
 TEST_F(CommandLineTest, CommandsThatOnlyReadChangeNoFile) {
     ASSERT_EQ(Kv({"select", "Work"}).status, 3);
     TestDrives::Write(c / "CONFIG.SYS", "changed by hand\r\n");
@@ -243,6 +301,15 @@ TEST_F(CommandLineTest, CheckKnowsWhatDosReads) {
          {"F:1: the line ends with LF alone, not CR LF", "F:3: a CR without LF inside the line", "F:4: a NUL byte",
           "F:5: the last line has no line end", "F:5: text after a Ctrl+Z, which DOS does not read"}},
         {ENTRY_CONFIG, "FILES=30\r\n\x1a", {}},
+        // A name without a drive is found from the root of the boot drive, not taken for a
+        // drive letter; a switch glued to the name is not part of it.
+        {ENTRY_CONFIG,
+         "DEVICE=dos\\himem.sys\r\nDEVICE=setver.exe\r\nDEVICE=C:\\DOS\\HIMEM.SYS/TESTMEM:OFF\r\n"
+         "INSTALL=DOS\\MOUSE.COM /Y\r\n",
+         {"F:2: names setver.exe, which does not exist"}},
+        // Redirections and switches end the program's name.
+        {ENTRY_AUTOEXEC, "C:\\DOS\\MOUSE.COM>NUL\r\nC:\\DOS\\MOUSE/Y\r\nC:\\DOS\\MOUSE|MORE\r\nC:\\NO.EXE<IN\r\n",
+         {"F:4: names C:\\NO.EXE, which does not exist"}},
     };
     for (const Case& k : cases) {
         std::vector<std::string> found;

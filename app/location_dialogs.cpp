@@ -1,6 +1,7 @@
 #include "app/location_dialogs.h"
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -100,10 +101,14 @@ bool CopyEntriesTo(const std::string& home) {
         copied.push_back(to);
     }
     // The pair the last Select replaced goes along, so that it can still be put back; one the
-    // new home already keeps stays as it is.
-    for (const char* kept : {KEPT_AUTOEXEC_FILE, KEPT_CONFIG_FILE, KEPT_RECORD_FILE}) {
+    // new home already keeps stays as it is. The files go as a whole: mixed with another
+    // pair's, neither pair would be whole.
+    constexpr const char* kKept[] = {KEPT_AUTOEXEC_FILE, KEPT_CONFIG_FILE, KEPT_RECORD_FILE};
+    const bool keepsOwn = std::any_of(std::begin(kKept), std::end(kKept),
+                                      [&](const char* kept) { return platform::FileExists(home + "\\" + kept); });
+    for (const char* kept : kKept) {
         const std::string to = home + "\\" + kept;
-        if (!platform::FileExists(HomePath(kept)) || platform::FileExists(to)) continue;
+        if (keepsOwn || !platform::FileExists(HomePath(kept))) continue;
         if (!platform::CopyFile(HomePath(kept), to)) return undo();
         copied.push_back(to);
     }

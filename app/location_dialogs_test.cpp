@@ -143,6 +143,28 @@ TEST_F(LocationDialogTest, ANewHomeGetsACopyOfTheEntriesAndPrograms) {
     EXPECT_EQ(shownErrors.size(), 1u);
 }
 
+// The kept pair goes along as a whole or not at all: a new home that keeps a pair of its
+// own gets none of the old files beside it, which would leave neither pair whole.
+TEST_F(LocationDialogTest, TheKeptPairGoesAlongWholeOrNotAtAll) {
+    Write("kolvaran/desc.kv", CatalogueOf({{"Plain", "auto000.kv", "", "", ENTRY_AUTOEXEC}}));
+    Write("kolvaran/auto000.kv", "rem plain\r\n");
+    Write("kolvaran/lastboot.bat", "rem kept\r\n");
+    Write("kolvaran/lastboot.rec", "kept record");
+    std::filesystem::create_directories(driveC / "new");
+    Write("new/lastboot.sys", "FILES=10\r\n");  // kept there by an earlier Select
+    con.Then([&] { con.Type("\\new").Key(KEY_ENTER); });
+    con.Then([&] {
+        EXPECT_TRUE(Shows("No catalogue in c:\\new"));
+        con.Type("y");
+    });
+    EXPECT_EQ(ChangeHomeDirectory(), 1);
+    EXPECT_EQ(FieldText(settings.homeDirectory), "\\new");
+    EXPECT_EQ(Read("new/auto000.kv"), "rem plain\r\n");
+    EXPECT_FALSE(Exists("new/lastboot.bat"));
+    EXPECT_FALSE(Exists("new/lastboot.rec"));
+    EXPECT_EQ(Read("new/lastboot.sys"), "FILES=10\r\n");
+}
+
 // Save Options, and the save after a change of place, report a settings file that cannot
 // be written.
 TEST_F(LocationDialogTest, ASaveThatFailsIsReported) {

@@ -37,6 +37,10 @@ run restore
 run list --json
 [[ $? == 0 && $(head -c 13 "$work/out") == '{"entries": [' ]] || fail "list --json: $(cat "$work/out")"
 
+# Output that cannot be written is an error, not a success.
+env -i PATH=/usr/bin:/bin KOLVARAN_DRIVE_C="$drive" "$kv" list --json </dev/null >/dev/full 2>"$work/err"
+[[ $? == 1 && $(cat "$work/err") == 'kv: cannot write the output' ]] || fail "list >/dev/full: $(cat "$work/err")"
+
 # --restart hands over to KOLVARAN_RESTART after a change, as a restart of the machine does.
 env -i PATH=/usr/bin:/bin KOLVARAN_DRIVE_C="$drive" KOLVARAN_RESTART='echo restarted' "$kv" select EMS --restart \
     </dev/null >"$work/out" 2>"$work/err"
