@@ -138,7 +138,8 @@ void PrintDocument(Window* window) {
         platform::DosFile::Open(port, platform::FileMode::Write, platform::FileType::Text);
     ForgetDiskError();
     if (file == nullptr) {
-        const std::string text = "Cannot open printer file\n" + platform::DescribePrinter(port);
+        // The host's file name may be longer than a box is wide: it is shown whole.
+        const std::string text = FitMessageLines("Cannot open printer file\n" + platform::DescribePrinter(port));
         ErrorMessage(text.c_str());
         return;
     }

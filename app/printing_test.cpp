@@ -104,24 +104,58 @@ TEST_F(PrintingTest, CancellingAsksAndYesStopsWhileNoGoesOn) {
     }
 }
 
+// The error box's text from the row that starts with `first` down to its empty row, lines
+// joined by '|' without the spaces at their ends.
+std::string BoxText(const platform::ScriptedConsole& con, const std::string& first) {
+    for (int row = 0; row < 25; ++row) {
+        const std::size_t column = con.Row(row).find(first);
+        if (column == std::string::npos) continue;
+        std::string text;
+        for (int r = row; r < 25; ++r) {
+            std::string line = con.Row(r).substr(column);
+            // The line ends at the box's frame.
+            line.erase(std::find_if(line.begin(), line.end(), [](char c) { return c < ' ' || c > '~'; }), line.end());
+            line.erase(line.find_last_not_of(' ') + 1);
+            if (line.empty()) break;
+            text += (text.empty() ? "" : "|") + line;
+        }
+        return text;
+    }
+    return {};
+}
+
+std::string WithoutBreaks(std::string text) {
+    std::erase_if(text, [](char c) { return c == ' ' || c == '|'; });
+    return text;
+}
+
 TEST_F(PrintingTest, PrinterErrorsAreReportedAndNothingIsPrinted) {
-    // The box says which device failed and what it stands for on the host.
+    // The box says which device failed and what it stands for on the host, in full, however
+    // long the host's file name: a line wider than the box goes on in the next one.
     const std::string unwritable = (drives.Root() / "no folder" / "lpt2.prn").string();
-    setenv("KOLVARAN_LPT2", unwritable.c_str(), 1);
+    const std::string name(90, 'n');
+    const std::string longName = (drives.Root() / "no folder" / name).string();
     struct Case {
         const char* port;
-        std::vector<std::string> message;
+        std::string host;
+        std::string message;
     };
     const Case cases[] = {
-        {"", {"No printer selected"}},
-        {"Com3", {"Cannot open printer file", "COM3: KOLVARAN_COM3 is not set"}},
-        {"Lpt2", {"Cannot open printer file", "LPT2 prints to " + unwritable + " (KOLVARAN_LPT2)"}},
+        {"", unwritable, "No printer selected"},
+        {"Com3", unwritable, "Cannot open printer file|COM3: KOLVARAN_COM3 is not set"},
+        {"Lpt2", unwritable, "Cannot open printer file|LPT2 prints to " + unwritable + " (KOLVARAN_LPT2)"},
+        {"Lpt2", longName, "Cannot open printer file|LPT2 prints to " + longName + " (KOLVARAN_LPT2)"},
     };
     Document("text");
     for (const Case& test : cases) {
+        setenv("KOLVARAN_LPT2", test.host.c_str(), 1);
         SetFieldText(settings.printerPort, test.port);
         Command(ID_PRINT, {[&] {
-                    for (const std::string& line : test.message) EXPECT_TRUE(ScreenShows(line)) << test.port << line;
+                    const std::string first = test.message.substr(0, test.message.find('|'));
+                    const std::string shown = BoxText(con, first);
+                    EXPECT_EQ(shown.substr(0, first.size() + 1), first + (first == test.message ? "" : "|"));
+                    // Every character of the message is there, in order; the breaks may differ.
+                    EXPECT_EQ(WithoutBreaks(shown), WithoutBreaks(test.message)) << test.port;
                     con.Key(KEY_ENTER);
                 }});
         EXPECT_FALSE(std::filesystem::exists(printerFile)) << test.port;

@@ -52,7 +52,15 @@ public:
         // The process stands in C:\ (the host folder of the drive).
         fs::current_path(c);
         platform::ResetDosFiles();
+        // The temporary folder that holds the drives is a memory file system on some
+        // machines, and the drive list says so.
+        for (const platform::DriveEntry& drive : platform::ListDrives()) {
+            const std::string label = std::string("[") + drive.letter + ":]" + platform::DriveMark(drive.kind);
+            if (drive.letter == 'A') driveA = label;
+            if (drive.letter == 'C') driveC = label;
+        }
     }
+    std::string driveA = "[A:]", driveC = "[C:]";
 
     static void Start(const char* directory) { ASSERT_TRUE(platform::ChangeDirectory(directory)); }
 
@@ -85,7 +93,7 @@ TEST_F(FileDialogTest, OpenListsDrivesDirectoriesAndFilesAndCancelChoosesNothing
         EXPECT_EQ(Path(FileOpen), "C:\\DOS\\");
         EXPECT_EQ(Items(FileOpen, ID_FILES), (Strings{"EDIT.COM", "FORMAT.EXE"}));
         // [..] sorts before the other directories; no "." entry.
-        EXPECT_EQ(Items(FileOpen, ID_DRIVE), (Strings{"[A:]", "[C:]", "[..]", "[SUB]"}));
+        EXPECT_EQ(Items(FileOpen, ID_DRIVE), (Strings{driveA, driveC, "[..]", "[SUB]"}));
         EXPECT_EQ(Field(FileOpen), "*.*");
         EXPECT_EQ(At(kFilesColumn, kListRow, 8), "EDIT.COM");
         EXPECT_EQ(At(kDrivesColumn, kListRow + 2, 4), "[..]");
@@ -98,7 +106,7 @@ TEST_F(FileDialogTest, OpenListsDrivesDirectoriesAndFilesAndCancelChoosesNothing
                   (Strings{"1ST.TXT", "AUTOEXEC.BAT", "CONFIG.SYS", "README.TXT", "SETUP.EXE",
                            "notes.txt"}));
         EXPECT_EQ(Items(FileOpen, ID_DRIVE),
-                  (Strings{"[A:]", "[C:]", "[DOS]", "[KOLVARAN]", "[UTIL]"}));
+                  (Strings{driveA, driveC, "[DOS]", "[KOLVARAN]", "[UTIL]"}));
         con.Key(KEY_ESC);
     });
     EXPECT_EQ(ChooseFileToOpen("*.*", chosen), 0);
@@ -212,7 +220,7 @@ TEST_F(FileDialogTest, SaveAsEmptiesTheFieldInTheDirectoryListAndSavesIntoTheDir
         EXPECT_EQ(Field(SaveAs), "");
         EXPECT_EQ(Path(SaveAs), "C:\\");
         EXPECT_TRUE(Items(SaveAs, ID_FILES).empty());
-        EXPECT_EQ(Items(SaveAs, ID_DRIVE), (Strings{"[A:]", "[C:]", "[DOS]", "[KOLVARAN]", "[UTIL]"}));
+        EXPECT_EQ(Items(SaveAs, ID_DRIVE), (Strings{driveA, driveC, "[DOS]", "[KOLVARAN]", "[UTIL]"}));
         con.Type("LETTER.TXT").Key(KEY_TAB);
     });
     con.Then([&] {
@@ -226,7 +234,7 @@ TEST_F(FileDialogTest, SaveAsEmptiesTheFieldInTheDirectoryListAndSavesIntoTheDir
     });
     con.Then([&] {
         EXPECT_EQ(Path(SaveAs), "C:\\DOS\\");
-        EXPECT_EQ(Items(SaveAs, ID_DRIVE), (Strings{"[A:]", "[C:]", "[..]", "[SUB]"}));
+        EXPECT_EQ(Items(SaveAs, ID_DRIVE), (Strings{driveA, driveC, "[..]", "[SUB]"}));
         con.Click(kOkColumn, kOkRow);
     });
     EXPECT_EQ(ChooseFileToSave(chosen), 1);

@@ -133,6 +133,27 @@ int MessageLineWidth(const char* text) {
     return std::min(static_cast<int>(longest), ScreenWidth() - 10);
 }
 
+std::string FitMessageLines(std::string_view text) {
+    const std::size_t width = static_cast<std::size_t>(std::max(1, ScreenWidth() - 10));
+    std::string fitted;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        std::string_view line = text.substr(start, end - start);
+        while (line.size() > width) {
+            std::size_t cut = line.rfind(' ', width);
+            const bool atSpace = cut != std::string_view::npos && cut > 0;
+            if (!atSpace) cut = width;
+            fitted.append(line.substr(0, cut)).push_back('\n');
+            line.remove_prefix(atSpace ? cut + 1 : cut);
+        }
+        fitted.append(line);
+        if (end < text.size()) fitted.push_back('\n');
+        start = end + 1;
+    }
+    return fitted;
+}
+
 int ShowMessageBox(Window* parent, const char* title, const char* text, int buttonCount,
                    WindowProc procedure, const char* firstButton, const char* secondButton,
                    int firstCommand, int secondCommand, bool modal) {

@@ -3,6 +3,9 @@
 // window that stays up while the program works.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "core/window.h"
 
 // The standard button texts.
@@ -15,6 +18,9 @@ inline constexpr const char* kNoButton = "   No   ";
 int MessageLineCount(const char* text);
 // The longest line, at most screen width - 10.
 int MessageLineWidth(const char* text);
+// The text with every line wider than a box can show broken into lines that fit: at the
+// last space that fits, or where the line reaches the width (a long host file name).
+std::string FitMessageLines(std::string_view text);
 
 // Fills the "MsgBox" template and runs it. 1 when a modal box ended with OK (its first
 // button), else 0; 0 at once for a modeless box. Title and parent may be null.

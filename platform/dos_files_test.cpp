@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -194,7 +195,11 @@ TEST_F(DosFilesTest, DriveListMarksMemoryDrives) {
     fs::remove_all(shm);
     ASSERT_EQ(list.size(), 3u);  // A: is the working directory
     EXPECT_EQ(list[1].letter, 'C');
-    EXPECT_STREQ(DriveMark(list[1].kind), "");
+    // C: is in the temporary folder, which is itself a memory file system on some machines.
+    struct statfs temporary {};
+    ASSERT_EQ(statfs(drives.Root().c_str(), &temporary), 0);
+    const bool inMemory = temporary.f_type == 0x01021994 || temporary.f_type == static_cast<decltype(temporary.f_type)>(0x858458F6);
+    EXPECT_STREQ(DriveMark(list[1].kind), inMemory ? " (RAMdisk)" : "");
     EXPECT_EQ(list[2].letter, 'F');
     EXPECT_STREQ(DriveMark(list[2].kind), " (RAMdisk)");
     EXPECT_STREQ(DriveMark(DriveKind::Network), " (Network)");

@@ -22,12 +22,14 @@ unset TMUX
 for v in ${!KOLVARAN_@}; do unset "$v"; done
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/kv-tmux-XXXXXX")
-SOCKET="kvtest-$$"
+# The server's socket lives in the test's folder: tmux leaves it behind when the server is
+# killed, and a socket in the shared tmux folder would outlive the test.
+SOCKET="$WORK/tmux.sock"
 DRIVE="$WORK/drive_c"
 HOME_DIR="$DRIVE/kolvaran"  # the host folder of kv's home directory
 mkdir -p "$DRIVE"
 
-tm() { tmux -L "$SOCKET" "$@"; }
+tm() { tmux -S "$SOCKET" "$@"; }
 
 cleanup() {
     tm kill-server >/dev/null 2>&1
