@@ -135,9 +135,24 @@ bool MovementKey(Window* w, int key, MessageParam shift) {
     }
 }
 
+// A character typed over the marked block replaces it; Undo then takes back what was typed
+// in its place as well as putting the block back.
+void TypeOverBlock(Window* w) {
+    SendMessage(w, COMMAND, ID_DELETETEXT, 0);
+    Repaint(w);
+    w->undoTypedStart = CursorPosition(w);
+    w->undoTypedBase = TextLength(w);
+}
+
 void EditingKey(Window* w, int key, MessageParam shift) {
     switch (key) {
         case KEY_BS:
+            // Nothing stands before the start of the text: deleting the first character
+            // instead would lose it.
+            if (!BlockExists(w) && AtBeginning(w)) {
+                Beep();
+                return;
+            }
             CursorLeft(w);
             DeleteCharacter(w);
             return;
@@ -149,10 +164,7 @@ void EditingKey(Window* w, int key, MessageParam shift) {
                 PostMessage(w->parentWindow, KEYBOARD, KEY_ENTER, shift);
                 return;
             }
-            if (BlockExists(w)) {
-                SendMessage(w, COMMAND, ID_DELETETEXT, 0);
-                Repaint(w);
-            }
+            if (BlockExists(w)) TypeOverBlock(w);
             InsertCharacter(w, '\n');
             return;
         case KEY_TAB:
@@ -164,10 +176,7 @@ void EditingKey(Window* w, int key, MessageParam shift) {
         default:
             // A key the editor does not store must not cost the user the marked block.
             if (!Insertable(key)) return;
-            if (BlockExists(w)) {
-                SendMessage(w, COMMAND, ID_DELETETEXT, 0);
-                Repaint(w);
-            }
+            if (BlockExists(w)) TypeOverBlock(w);
             InsertCharacter(w, key);
             return;
     }
@@ -401,11 +410,9 @@ int FollowHorizontalPage(Window* w, MessageParam p1, MessageParam p2) {
 void Resize(Window* w) {
     const int W = ClientWidth(w);
     const int H = ClientHeight(w);
-    if (ClientColumn(w) > W - 1) w->cursorColumn = I16(w->leftColumn + W - 1);
-    if (w->cursorRow > H - 1) {
-        w->cursorRow = I16(std::max(0, H - 1));
-        w->cursorLine = I16(w->topLine + w->cursorRow);
-    }
+    // The cursor keeps its place in the text; the view follows it. An icon shows no text,
+    // so its view is left for the restore.
+    if (w->sizeState != 1 && W > 0 && H > 0) PlaceCursorInView(w);
     SendCursor(w);
 }
 
@@ -739,6 +746,7 @@ int EditBoxProc(Window* window, int message, MessageParam p1, MessageParam p2) {
             window->undoText.clear();
             window->undoText.shrink_to_fit();
             window->undoLength = 0;
+            window->undoTypedStart = -1;
             ForgetMarking(window);
             break;
         case SETFOCUS:
