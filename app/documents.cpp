@@ -146,15 +146,40 @@ int DocumentCommand(Window* window, MessageParam command) {
     }
 }
 
+// The No button's own command: Esc and closing the box give Cancel, which must not throw
+// the text away.
+constexpr int kNoCommand = 0x7F00;
+bool answeredNo = false;
+
+int SaveQuestionProc(Window* window, int message, MessageParam p1, MessageParam p2) {
+    const bool noKey = message == KEYBOARD && (p1 == 'n' || p1 == 'N');
+    if ((message == COMMAND && p1 == kNoCommand && p2 == 0) || noKey) {
+        answeredNo = true;
+        return SendMessage(window, COMMAND, ID_CANCEL, 0);
+    }
+    return ConfirmBoxHandler(window, message, p1, p2);
+}
+
+enum class SaveAnswer { Yes, No, Cancel };
+
+SaveAnswer AskToSave(Window* window) {
+    const std::string question = window->titleText + "\nText changed. Save it?";
+    answeredNo = false;
+    const int yes = ShowMessageBox(nullptr, nullptr, question.c_str(), 2, SaveQuestionProc,
+                                   kYesButton, kNoButton, ID_OK, kNoCommand, true);
+    if (yes == 1) return SaveAnswer::Yes;
+    return answeredNo ? SaveAnswer::No : SaveAnswer::Cancel;
+}
+
 // Closing a changed document offers to save it first; the question comes back until the
 // text is saved or the user answers No, so a save that fails or is cancelled loses nothing.
+// Esc (or closing the box) keeps the document open with its text: the close is refused.
 int CloseDocument(Window* window, MessageParam p1, MessageParam p2) {
     while (window->textModified != 0) {
         SendMessage(window, SETFOCUS, 1, 0);
-        const std::string question = window->titleText + "\nText changed. Save it?";
-        const int yes = ShowMessageBox(nullptr, nullptr, question.c_str(), 2, ConfirmBoxHandler,
-                                       kYesButton, kNoButton, ID_OK, ID_CANCEL, true);
-        if (yes != 1) break;
+        const SaveAnswer answer = AskToSave(window);
+        if (answer == SaveAnswer::Cancel) return 0;
+        if (answer == SaveAnswer::No) break;
         SaveDocument(window, 0);
     }
     ForgetPath(window);

@@ -63,4 +63,28 @@ TEST_F(DocumentProgramTest, OpenAFileWithTheMouseEditAndSaveIt) {
     EXPECT_EQ(HomeFile("kv.run"), "exit\r\n");
 }
 
+TEST_F(DocumentProgramTest, EscAtTheSaveQuestionWhenLeavingKeepsTheProgramAndTheText) {
+    Alt(KEY_ALT_F);
+    Key('n');
+    Then([this] { console.Type("draft"); });
+    Leave();
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Text changed. Save it?"));
+        console.Key(KEY_ESC);
+    });
+    Then([this] {
+        EXPECT_FALSE(ScreenHas("Text changed. Save it?"));
+        EXPECT_TRUE(ScreenHas("draft"));
+        ASSERT_NE(App(), nullptr);
+        console.Type("!");
+    });
+    Leave();
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Text changed. Save it?"));
+        console.Type("n");
+    });
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(HomeFile("kv.run"), "exit\r\n");
+}
+
 }  // namespace

@@ -190,7 +190,6 @@ TEST_F(DocumentTest, ClosingAChangedDocumentAsksFirst) {
         {"Yes saves", 'y', "xDear Sir,\r\nYours.\r\n"},
         {"Enter is Yes", KEY_ENTER, "xDear Sir,\r\nYours.\r\n"},
         {"No discards", 'n', "Dear Sir,\r\nYours.\r\n"},
-        {"Esc is No", KEY_ESC, "Dear Sir,\r\nYours.\r\n"},
     };
     for (const Case& test : cases) {
         Write("DOCS/LETTER.TXT", "Dear Sir,\r\nYours.\r\n");
@@ -205,6 +204,33 @@ TEST_F(DocumentTest, ClosingAChangedDocumentAsksFirst) {
     Window* doc = OpenDocument(app, "C:\\DOCS\\LETTER.TXT");
     Close(doc);
     EXPECT_TRUE(Documents().empty());
+}
+
+TEST_F(DocumentTest, EscOrClosingTheQuestionKeepsTheDocumentOpenWithItsText) {
+    const std::function<void(Window*)> cancels[] = {
+        [&](Window*) { con.Key(KEY_ESC); },
+        [&](Window*) { con.Key(KEY_CTRL_F4, SHIFT_CTRL); },  // closing the box
+    };
+    Window* doc = OpenDocument(app, "C:\\DOCS\\LETTER.TXT");
+    ASSERT_NE(doc, nullptr);
+    Keys("x");
+    for (const auto& cancel : cancels) {
+        Close(doc, {[&] {
+            EXPECT_TRUE(ScreenShows("Text changed. Save it?"));
+            cancel(doc);
+        }});
+        ASSERT_EQ(Documents().size(), 1u);
+        EXPECT_EQ(Documents()[0], doc);
+        EXPECT_EQ(Text(doc), "xDear Sir,\nYours.\n");
+        EXPECT_EQ(doc->textModified, 1);
+        EXPECT_EQ(*DocumentPath(doc), "C:\\DOCS\\LETTER.TXT");
+        EXPECT_EQ(File("DOCS/LETTER.TXT"), "Dear Sir,\r\nYours.\r\n");
+        EXPECT_FALSE(ScreenShows("Text changed. Save it?"));
+    }
+    // The No button (by Tab and Enter) still throws the change away.
+    Close(doc, {[&] { con.Key(KEY_TAB).Key(KEY_ENTER); }});
+    EXPECT_TRUE(Documents().empty());
+    EXPECT_EQ(File("DOCS/LETTER.TXT"), "Dear Sir,\r\nYours.\r\n");
 }
 
 TEST_F(DocumentTest, TheQuestionComesBackUntilTheTextIsSavedOrGivenUp) {

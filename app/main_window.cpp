@@ -24,9 +24,11 @@ constexpr const char* kCredits =
     "need them, and an editor for them all.";
 
 // The end of a Select, a Reboot or a program run that needs another configuration: the
-// documents are closed and the screen put back before the machine restarts.
-[[noreturn]] void CloseAndRestart(Window* application) {
+// documents are closed and the screen put back before the machine restarts. A document kept
+// open (its question cancelled) keeps the program running instead.
+void CloseAndRestart(Window* application) {
     SendMessage(application, CLOSE_WINDOW, 0, 0);
+    if (mainWindowState.applicationWindow != nullptr) return;
     RestartFromApplication();
 }
 
@@ -93,7 +95,10 @@ int MainWindowProc(Window* w, int message, MessageParam p1, MessageParam p2) {
             const int result = RunProgram();
             if (result == 1 || result == 3) {
                 exitRequested = 0;
-                if (result == 3) CloseAndRestart(w);
+                if (result == 3) {
+                    CloseAndRestart(w);
+                    return 1;
+                }
                 SendMessage(w, CLOSE_WINDOW, 0, 0);  // the window is gone after this
             }
             return 1;
