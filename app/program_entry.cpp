@@ -12,6 +12,7 @@
 #include "app/message_routing.h"
 #include "app/printing.h"
 #include "app/program_file.h"
+#include "app/recovery.h"
 #include "app/search_commands.h"
 #include "app/settings.h"
 #include "app/statusbar.h"
@@ -40,7 +41,10 @@ struct QuitRequest {};
 ConsoleEvents consoleEvents;
 
 void ProgramPass() {
-    if (consoleEvents.quitRequested != nullptr && consoleEvents.quitRequested()) throw QuitRequest{};
+    if (consoleEvents.quitRequested != nullptr && consoleEvents.quitRequested()) {
+        if (consoleEvents.holdQuitSignals != nullptr) consoleEvents.holdQuitSignals();
+        throw QuitRequest{};
+    }
     const bool cleared = consoleEvents.takeResized != nullptr && consoleEvents.takeResized();
     FollowScreenSize(mainWindowState.applicationWindow, cleared);
 }
@@ -101,19 +105,24 @@ int RunKolvaran(const char* programPath, ConsoleEvents events) {
         if (application != nullptr) {
             InstallApplicationServices(application);
             SendMessage(application, SETFOCUS, 1, 0);
+            ShowRecoveredDocuments();
             SendMessage(application, COMMAND, ID_PROGEXEC, 0);
             RunMessageLoop();
         }
     } catch (const MachineRestartRequest&) {
         status = kRestartStatus;
     } catch (const QuitRequest&) {
-        // Ends as a confirmed exit would.
+        // Ends as a confirmed exit would, but nothing typed is lost: the changed documents go
+        // to recovery files of their own, and the status tells the signal.
+        KeepChangedDocuments(mainWindowState.applicationWindow);
+        const int signal = consoleEvents.quitSignal != nullptr ? consoleEvents.quitSignal() : 0;
+        if (signal > 0) status = 128 + signal;
     }
     SetPassHook(nullptr);
     consoleEvents = {};
     if (status == kRestartStatus) return status;
     if (exitRequested == 1) platform::ReplaceFile(HomePath("kv.run"), "exit\n", platform::FileType::Text);
-    return 0;
+    return status;
 }
 
 void ResetKolvaranState() {

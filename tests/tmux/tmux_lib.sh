@@ -161,7 +161,7 @@ expect_terminal_restored() {
 }
 
 # Starts the pane and kv from the drive's root, as a boot would; returns once kv shows its
-# first list.
+# first list (or the text given as $1).
 start_kv() {
     [[ -d $HOME_DIR ]] || mkdir -p "$HOME_DIR"
     local term=screen
@@ -182,7 +182,20 @@ PANE
     wait_for "BEFORE-KV"
     FLAGS_BEFORE=$(pane_flags)
     touch "$WORK/go"
-    wait_for "Run A Program"
+    wait_for "${1:-Run A Program}"
+}
+
+# Ends the pane and its server, so that start_kv can start kv once more on the same drive.
+stop_pane() {
+    tm kill-server >/dev/null 2>&1
+    rm -f "$WORK/go" "$WORK/status"
+}
+
+# The process id of kv in the pane.
+kv_pid() {
+    local shell
+    shell=$(tm display-message -p -t kv '#{pane_pid}')
+    ps -o pid= --ppid "$shell" | tr -d ' ' | head -n 1
 }
 
 # Alt+F4 as xterm sends it; Yes to the exit question when it shows. kv must end with 0 and
