@@ -29,9 +29,11 @@ void HostLocalTime(int& hour, int& minute) {
 constexpr KeyCode kShiftedKeypad[10] = {KEY_SHIFT_INS, KEY_END,   KEY_DN,    KEY_PGDN, KEY_LEFT,
                                         '5',           KEY_RIGHT, KEY_HOME,  KEY_UP,   KEY_PGUP};
 
-KeyCode TranslateShiftedKey(KeyCode code) {
-    if (code >= '0' && code <= '9') return kShiftedKeypad[code - '0'];
-    if (code == '.' || code == KEY_DEL) return KEY_SHIFT_DEL;
+// A digit or '.' that the console knows came from the layout (digits on Shift) stays typed.
+KeyCode TranslateShiftedKey(const platform::KeyEvent& key) {
+    const KeyCode code = key.code;
+    if (!key.layoutCharacter && code >= '0' && code <= '9') return kShiftedKeypad[code - '0'];
+    if ((!key.layoutCharacter && code == '.') || code == KEY_DEL) return KEY_SHIFT_DEL;
     if (code == KEY_INS) return KEY_SHIFT_INS;
     return code;
 }
@@ -351,8 +353,9 @@ void PollInputDevices() {
 
     // Alt+Backspace and Ctrl+Ins arrive from the console as their own key codes.
     if (KeyWaiting()) {
-        KeyCode code = ReadKey();
-        if (state & SHIFT_EITHER) code = TranslateShiftedKey(code);
+        const platform::KeyEvent key = ReadKeyEvent();
+        KeyCode code = key.code;
+        if (state & SHIFT_EITHER) code = TranslateShiftedKey(key);
         // Held-down function, cursor and control keys must not pile up.
         if (code != KEY_ENTER && (code < 32 || code > 127)) Con().FlushKeyRepeats();
         QueueEvent(KEYBOARD, code, state);
