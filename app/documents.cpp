@@ -127,12 +127,15 @@ int DocumentCommand(Window* window, MessageParam command) {
     case ID_SEARCHNEXT:
         if (searchHandler != nullptr) searchHandler(window, static_cast<int>(command));
         return 1;
+    // The menu row has flipped its check already (by Ins or from the pulldown), and the
+    // editor may have taken that check on the focus the menu gave back: the editor takes the
+    // check, so that mode and check agree whatever the order.
     case ID_INSERT:
-        window->insertOn = window->insertOn ? 0 : 1;
-        SendMessage(nullptr, SHOW_CURSOR, window->insertOn, 0);
+        window->insertOn = MenuCommandChecked(&MainMenu, ID_INSERT) ? 1 : 0;
+        SendCursor(window);
         return 1;
     case ID_WRAP:
-        window->wrapOn = window->wrapOn ? 0 : 1;
+        window->wrapOn = MenuCommandChecked(&MainMenu, ID_WRAP) ? 1 : 0;
         return 1;
     case ID_HELP:
         ShowHelpTopic("SCRIBLODOC");
