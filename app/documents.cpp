@@ -90,8 +90,18 @@ LoadedText LoadDocumentText(const std::string& path) {
         loaded.error = "Not a text file\n" + path;
         return loaded;
     }
-    if (text.size() > kEditorTextLimit || !TextFitsIndex(text)) {
+    // The refusal names the limit the file passes.
+    const TextIndexFit fit = CheckTextIndex(text);
+    if (text.size() > kEditorTextLimit) {
         loaded.error = "File too large to edit\n" + path;
+        return loaded;
+    }
+    if (fit == TextIndexFit::LineTooLong) {
+        loaded.error = "A line is too long to edit\n" + path;
+        return loaded;
+    }
+    if (fit == TextIndexFit::TooManyLines) {
+        loaded.error = "Too many lines to edit\n" + path;
         return loaded;
     }
     loaded.text = std::move(text);

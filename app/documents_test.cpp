@@ -259,6 +259,8 @@ TEST_F(DocumentTest, FilesTheEditorCannotHoldWholeAreNotOpened) {
     Write("BIG.TXT", tooLong);
     Write("BIN.DAT", std::string("text\0more", 9));
     Write("CUT.TXT", "before\x1A" "after");
+    Write("LONGLINE.TXT", std::string(40000, 'x') + "\r\n");  // small, but one line past the limit
+    Write("LINES.TXT", std::string(40000, '\n'));              // small, but more lines than the limit
     struct Case {
         const char* path;
         const char* message;
@@ -267,6 +269,8 @@ TEST_F(DocumentTest, FilesTheEditorCannotHoldWholeAreNotOpened) {
         {"C:\\BIG.TXT", "File too large to edit"},
         {"C:\\BIN.DAT", "Not a text file"},
         {"C:\\CUT.TXT", "Not a text file"},
+        {"C:\\LONGLINE.TXT", "A line is too long to edit"},
+        {"C:\\LINES.TXT", "Too many lines to edit"},
         {"C:\\MISSING.TXT", "No such file as"},
         {"C:\\DOCS", "No such file as"},
     };
