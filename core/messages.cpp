@@ -404,8 +404,12 @@ void PollInputDevices() {
 
 int DispatchMessages() {
     // Wait only when the previous pass found nothing and nothing was posted since.
-    if (ms.lastPassIdle && !ms.busyLoop && ms.messageCount == 0 && ms.eventCount == 0)
+    // What was drawn since the last pass (a dialog opened by a command of this pass, whose
+    // own loop waits at once) reaches the screen before the wait.
+    if (ms.lastPassIdle && !ms.busyLoop && ms.messageCount == 0 && ms.eventCount == 0) {
+        Con().Present();
         Con().WaitForInput(IdleTimeout());
+    }
 
     if (ms.passHook != nullptr) ms.passHook();
     PollInputDevices();

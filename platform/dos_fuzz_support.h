@@ -14,7 +14,8 @@
 namespace platform {
 
 inline const std::filesystem::path& FuzzDrive() {
-    static const std::filesystem::path folder = [] {
+    // Never destroyed: the removal at exit still reads it.
+    static const std::filesystem::path& folder = *new std::filesystem::path([] {
         std::string pattern = (std::filesystem::temp_directory_path() / "kvfuzz-XXXXXX").string();
         std::string made = mkdtemp(pattern.data());
         setenv("KOLVARAN_DRIVE_C", made.c_str(), 1);
@@ -25,7 +26,7 @@ inline const std::filesystem::path& FuzzDrive() {
             std::filesystem::remove_all(FuzzDrive(), ec);
         });
         return std::filesystem::path(made);
-    }();
+    }());
     return folder;
 }
 
