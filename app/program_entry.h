@@ -10,7 +10,8 @@ void RegisterKolvaranClasses();
 // message loop. Null: the console never reports it.
 struct ConsoleEvents {
     // The user's terminal asks the program to end (a signal, the terminal gone): the program
-    // ends at once, without the exit question, as a confirmed exit ends.
+    // ends at once, without the exit question, as a confirmed exit ends, after keeping every
+    // changed document in a recovery file (app/recovery.h).
     bool (*quitRequested)() = nullptr;
     // The signal behind that request (SIGHUP when the terminal went away), 0 for none: the
     // program keeps the changed documents in recovery files and ends with 128 + it.
@@ -23,8 +24,9 @@ struct ConsoleEvents {
 };
 
 // The start-up, the loop and the end on the active console: 0, kRestartStatus when the
-// machine must be restarted, or 128 + the signal that ended it from outside. `programPath` is the first argument (the help file is looked
-// for beside the program); null keeps what the platform knows.
+// machine must be restarted, or 128 + the signal that ended it from outside. `programPath`
+// is the first argument (the help file is looked for beside the program); null keeps what
+// the platform knows.
 int RunKolvaran(const char* programPath, ConsoleEvents events = {});
 
 // Puts every program-wide record of every layer back to its start (tests).
