@@ -260,6 +260,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         setenv("COMSPEC", "/bin/true", 1);
         setenv("KOLVARAN_LPT1", (platform::FuzzDrive() / "lpt1.prn").c_str(), 1);
         setenv("KOLVARAN_RESTART", "false", 1);
+        // kv runs from the root of the boot drive, as a boot starts it; from anywhere else the
+        // folder it runs in would be a drive of its own, outside the temporary one. (Crash
+        // files then need an -artifact_prefix outside it.)
+        std::filesystem::current_path(platform::FuzzDrive());
         return true;
     }();
     (void)prepared;
