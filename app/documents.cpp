@@ -33,6 +33,9 @@ constexpr char kCtrlZ = '\x1A';
 std::map<const Window*, std::unique_ptr<std::string>> documentPaths;
 Window* documentParent = nullptr;
 SearchCommandHandler searchHandler = nullptr;
+// The document a paste was cut in: the rest of that paste is dropped, at once and without a
+// beep for each key, until the user types, clicks or gives a command there.
+Window* cutPasteWindow = nullptr;
 
 // "~Tabs (4)": the row shows the width in force.
 char tabsLabel[24] = "~Tabs ( )";
@@ -59,6 +62,33 @@ void StorePath(Window* window, const std::string& path) {
 void ForgetPath(Window* window) {
     documentPaths.erase(window);
     window->extensionData = nullptr;
+    if (cutPasteWindow == window) cutPasteWindow = nullptr;
+}
+
+const char* PasteCutNotice(EditRefusal refusal) {
+    switch (refusal) {
+    case EditRefusal::LineTooLong: return "Paste cut: a line would pass 32767 characters";
+    case EditRefusal::TooManyLines: return "Paste cut: the text would pass 32767 lines";
+    default: return "Paste cut: the text is full (65001 characters)";
+    }
+}
+
+// A pasted text that does not fit stops where the editor refuses it: one beep, the reason in
+// the status bar, and the rest of the paste left out.
+int DocumentKey(Window* window, MessageParam p1, MessageParam p2) {
+    const bool pasted = KeyFromPaste();
+    if (!pasted) {
+        if (cutPasteWindow == window) cutPasteWindow = nullptr;
+    } else if (cutPasteWindow == window) {
+        return 1;
+    }
+    editorState.lastRefusal = EditRefusal::None;
+    const int result = DefaultProc(window, KEYBOARD, p1, p2);
+    if (pasted && editorState.lastRefusal != EditRefusal::None) {
+        cutPasteWindow = window;
+        SendMessage(window->parentWindow, ADDSTATUS, PtrParam(PasteCutNotice(editorState.lastRefusal)), 0);
+    }
+    return result;
 }
 
 // The text of a file as the editor would hold it, or the message that says why it cannot
@@ -307,8 +337,14 @@ void ShowCursorPosition(Window* window) {
 int DocumentWindowProc(Window* window, int message, MessageParam p1, MessageParam p2) {
     switch (message) {
     case COMMAND:
+        if (cutPasteWindow == window) cutPasteWindow = nullptr;
         if (DocumentCommand(window, p1)) return 1;
         break;
+    case LEFT_BUTTON:
+        if (cutPasteWindow == window) cutPasteWindow = nullptr;
+        break;
+    case KEYBOARD:
+        return DocumentKey(window, p1, p2);
     case CLOSE_WINDOW:
         return CloseDocument(window, p1, p2);
     case SETFOCUS: {
@@ -329,7 +365,8 @@ int DocumentWindowProc(Window* window, int message, MessageParam p1, MessagePara
         const int result = DefaultProc(window, message, p1, p2);
         // A repaint of a window in the background places its cursor too; the status bar
         // shows the position in the window being edited.
-        if (window == focusWindow) ShowCursorPosition(window);
+        // The notice of a cut paste stays until the user acts again.
+        if (window == focusWindow && cutPasteWindow != window) ShowCursorPosition(window);
         return result;
     }
     default:
@@ -379,5 +416,6 @@ void ResetDocuments() {
     documentPaths.clear();
     documentParent = nullptr;
     searchHandler = nullptr;
+    cutPasteWindow = nullptr;
     std::snprintf(tabsLabel, sizeof tabsLabel, "~Tabs ( )");
 }

@@ -286,6 +286,44 @@ TEST_F(DocumentTest, FilesTheEditorCannotHoldWholeAreNotOpened) {
     }
 }
 
+TEST_F(DocumentTest, APasteCutAtTheEditorsLimitBeepsOnceSaysSoAndLeavesOutTheRest) {
+    struct Case {
+        const char* name;
+        std::string file;
+        KeyCode place;  // where the paste goes
+        const char* notice;
+        std::size_t kept;  // pasted characters that fit
+    };
+    std::string full;
+    for (int i = 0; i < 650; ++i) full += std::string(99, 'a') + "\r\n";  // 65000 characters
+    const Case cases[] = {
+        {"the text is full", full, KEY_CTRL_HOME, "Paste cut: the text is full (65001 characters)", 1},
+        {"the line is full", std::string(32765, 'b') + "\r\n", KEY_END,
+         "Paste cut: a line would pass 32767 characters", 2},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Write("BIG.TXT", test.file);
+        Window* doc = OpenDocument(app, "C:\\BIG.TXT");
+        ASSERT_NE(doc, nullptr);
+        const std::size_t before = Text(doc).size();
+        con.Key(test.place, test.place == KEY_CTRL_HOME ? SHIFT_CTRL : 0);
+        session.Pump();
+        const int beeps = con.Beeps();
+        con.Paste(std::string("xyz") + std::string(5000, 'q') + "\nmore");
+        session.Pump();
+        EXPECT_EQ(Text(doc).size(), before + test.kept);
+        EXPECT_EQ(con.Beeps() - beeps, 1);
+        EXPECT_EQ(Status(), test.notice);
+        // Typing again is the user's own key: refused with its own beep, the position back.
+        Keys("!");
+        EXPECT_EQ(con.Beeps() - beeps, 2);
+        EXPECT_EQ(Status().rfind("Line:", 0), 0u) << Status();
+        doc->textModified = 0;
+        Close(doc);
+    }
+}
+
 TEST_F(DocumentTest, AFileAtTheEditorsLimitOpensAndSavesWhole) {
     // 650 lines of 99 characters and one more: 65001 characters, the editor's limit.
     std::string text;

@@ -13,6 +13,7 @@
 #include "platform/key_codes.h"
 
 EditorSettings editorSettings;
+EditorState editorState;
 
 namespace {
 
@@ -481,12 +482,16 @@ void InsertCharacter(Window* w, int c) {
     const bool lineTooLong = makeRoom && ch != '\n' && LineLength(w, w->cursorLine) + 1 > kMaxLineLength;
     const bool tooManyLines = ch == '\n' && w->lineCount >= kMaxLines;
     if (length + grow > w->textLimit || lineTooLong || tooManyLines) {
+        editorState.lastRefusal = lineTooLong    ? EditRefusal::LineTooLong
+                                  : tooManyLines ? EditRefusal::TooManyLines
+                                                 : EditRefusal::TextFull;
         Beep();
         return;
     }
     if (onEnd) {
         // Typing at the very end first closes the text with a newline.
         if (!GrowForOne(w, length)) {
+            editorState.lastRefusal = EditRefusal::TextFull;
             Beep();
             return;
         }
@@ -497,6 +502,7 @@ void InsertCharacter(Window* w, int c) {
     }
     if (makeRoom) {
         if (!GrowForOne(w, length)) {
+            editorState.lastRefusal = EditRefusal::TextFull;
             Beep();
             return;
         }

@@ -233,7 +233,10 @@ void DeliverEvent(const Event& e) {
                 (k == nullptr || ms.keyboardCaptureExclusive != 0 ||
                  k->parentWindow != ms.keyboardCaptureWindow))
                 k = ms.keyboardCaptureWindow;
+            const bool outer = ms.deliveringPastedKey;
+            ms.deliveringPastedKey = e.pasted;
             SendMessage(k, e.message, word1, word2);
+            ms.deliveringPastedKey = outer;
             return;
         }
         case CLOCKTICK: SendMessage(ms.clockWindow, CLOCKTICK, PtrParam(ms.clockText), 0); return;
@@ -311,11 +314,11 @@ void InitMessageSystem() {
     ms.repeatInterval = 7;
 }
 
-void QueueEvent(int message, int word1, int word2) {
+void QueueEvent(int message, int word1, int word2, bool pasted) {
     if (ms.eventCount == QUEUE_SIZE) return;
     ms.events[ms.eventWrite] = Event{static_cast<std::int16_t>(message),
                                      static_cast<std::int16_t>(word1),
-                                     static_cast<std::int16_t>(word2)};
+                                     static_cast<std::int16_t>(word2), pasted};
     ms.eventWrite = (ms.eventWrite + 1) % QUEUE_SIZE;
     ++ms.eventCount;
 }
@@ -358,7 +361,7 @@ void PollInputDevices() {
         if (state & SHIFT_EITHER) code = TranslateShiftedKey(key);
         // Held-down function, cursor and control keys must not pile up.
         if (code != KEY_ENTER && (code < 32 || code > 127)) Con().FlushKeyRepeats();
-        QueueEvent(KEYBOARD, code, state);
+        QueueEvent(KEYBOARD, code, state, key.pasted);
     }
 
     if (!MousePresent()) return;
@@ -442,9 +445,13 @@ int DispatchMessages() {
     }
 
     ms.lastPassIdle = !delivered;
-    Con().Present();
+    // Keys still waiting (a paste, type-ahead) are taken first: the screen is sent once they
+    // are, and in any case before the next wait.
+    if (!Con().KeyWaiting()) Con().Present();
     return 1;
 }
+
+bool KeyFromPaste() { return ms.deliveringPastedKey; }
 
 void ForgetWindowInMessageSystem(Window* window) {
     if (window == nullptr) return;

@@ -38,6 +38,7 @@ struct KeyEvent {
     // The character came from a key of the layout, not from the numeric keypad: a digit or
     // '.' typed with Shift (as layouts with digits on Shift type them) stays what it is.
     bool layoutCharacter = false;
+    bool pasted = false;  // part of a text pasted into the terminal, not typed
 };
 
 class Console {

@@ -1041,6 +1041,7 @@ void InputDecoder::PasteCharacter(char32_t c, std::vector<InputEvent>& out) {
     InputEvent e;
     e.type = InputEventType::Key;
     e.key = {code, 0};
+    e.key.pasted = true;
     e.fromPaste = true;
     out.push_back(e);
 }

@@ -44,6 +44,8 @@ public:
     ScriptedConsole& HoldKey(KeyCode code, std::uint8_t shift = 0);  // typed, stays down
     // A character from a key of the layout, which a terminal tells from the keypad's keys.
     ScriptedConsole& LayoutKey(KeyCode code, std::uint8_t shift = 0);
+    // Text pasted into the terminal: one pasted key per character, newlines as Enter.
+    ScriptedConsole& Paste(const std::string& text);
     ScriptedConsole& ReleaseKey();
     ScriptedConsole& Shift(std::uint8_t state);  // the modifier keys alone change
     ScriptedConsole& MoveMouse(int column, int row);  // buttons stay as they are
@@ -120,7 +122,7 @@ public:
     void Beep() override { ++beeps_; }
 
 private:
-    enum class ItemKind { Key, HoldKey, LayoutKey, ReleaseKey, Shift, Move, Press, Release, RightPress,
+    enum class ItemKind { Key, HoldKey, LayoutKey, PastedKey, ReleaseKey, Shift, Move, Press, Release, RightPress,
                           RightRelease, ReleaseAt, Tick };
     struct Item {
         ItemKind kind;
