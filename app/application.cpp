@@ -256,7 +256,8 @@ int CloseApplication(Window* w, MessageParam p1, MessageParam p2) {
         const std::string question = std::string("Exit ") + kProgramName + "?";
         if (!YesNoQuestion(question.c_str())) return 0;
     }
-    CloseAllDocuments(w);
+    // A document kept open (its save question answered with Esc) keeps the program running.
+    if (!CloseAllDocuments(w)) return 0;
     PostMessage(nullptr, STOP, 0, 0);
     S.windowMenuFocus = nullptr;
     if (mainWindowState.applicationWindow == w) mainWindowState.applicationWindow = nullptr;
@@ -459,7 +460,7 @@ void CreateStatusBarWindow(Window* application) {
     if (bar != nullptr) bar->attributes |= ATTR_VISIBLE;
 }
 
-void CloseAllDocuments(Window* application) {
+bool CloseAllDocuments(Window* application) {
     SendMessage(application, SETFOCUS, 1, 0);
     // A window that will not close is passed over, so that the loop ends.
     std::vector<Window*> stayed;
@@ -481,6 +482,7 @@ void CloseAllDocuments(Window* application) {
         w->attributes |= ATTR_VISIBLE;
         SendMessage(w, SHOW_WINDOW, 0, 0);
     }
+    return stayed.empty();
 }
 
 void FocusDocument(Window* application, int n) {

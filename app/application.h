@@ -48,7 +48,8 @@ const char* DosShellGreeting();
 // Operations of the frame.
 void CreateMenuBarWindow(Window* application);
 void CreateStatusBarWindow(Window* application);
-void CloseAllDocuments(Window* application);
+// False when a document stayed open (its changed-text question was cancelled).
+bool CloseAllDocuments(Window* application);
 void FocusDocument(Window* application, int n);
 void PrepareWindowMenu(Window* window, Pulldown* pulldown);
 int WindowsDialogProc(Window* window, int message, MessageParam p1, MessageParam p2);

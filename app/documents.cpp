@@ -33,6 +33,9 @@ constexpr char kCtrlZ = '\x1A';
 std::map<const Window*, std::unique_ptr<std::string>> documentPaths;
 Window* documentParent = nullptr;
 SearchCommandHandler searchHandler = nullptr;
+// The document a paste was cut in: the rest of that paste is dropped, at once and without a
+// beep for each key, until the user types, clicks or gives a command there.
+Window* cutPasteWindow = nullptr;
 
 // "~Tabs (4)": the row shows the width in force.
 char tabsLabel[24] = "~Tabs ( )";
@@ -59,6 +62,35 @@ void StorePath(Window* window, const std::string& path) {
 void ForgetPath(Window* window) {
     documentPaths.erase(window);
     window->extensionData = nullptr;
+    if (cutPasteWindow == window) cutPasteWindow = nullptr;
+}
+
+const char* PasteCutNotice(EditRefusal refusal) {
+    switch (refusal) {
+    case EditRefusal::LineTooLong: return "Paste cut: a line would pass 32767 characters";
+    case EditRefusal::TooManyLines: return "Paste cut: the text would pass 32767 lines";
+    default: return "Paste cut: the text is full (65001 characters)";
+    }
+}
+
+// A pasted text that does not fit stops where the editor refuses it: one beep, the reason in
+// the status bar, and the rest of the paste left out.
+int DocumentKey(Window* window, MessageParam p1, MessageParam p2) {
+    const bool pasted = KeyFromPaste();
+    // Ctrl+W closes the document as Ctrl+F4 does (typed, never a byte of a paste).
+    if (p1 == kCloseDocumentKey && !pasted) return DefaultProc(window, KEYBOARD, KEY_CTRL_F4, p2);
+    if (!pasted) {
+        if (cutPasteWindow == window) cutPasteWindow = nullptr;
+    } else if (cutPasteWindow == window) {
+        return 1;
+    }
+    editorState.lastRefusal = EditRefusal::None;
+    const int result = DefaultProc(window, KEYBOARD, p1, p2);
+    if (pasted && editorState.lastRefusal != EditRefusal::None) {
+        cutPasteWindow = window;
+        SendMessage(window->parentWindow, ADDSTATUS, PtrParam(PasteCutNotice(editorState.lastRefusal)), 0);
+    }
+    return result;
 }
 
 // The text of a file as the editor would hold it, or the message that says why it cannot
@@ -90,8 +122,18 @@ LoadedText LoadDocumentText(const std::string& path) {
         loaded.error = "Not a text file\n" + path;
         return loaded;
     }
-    if (text.size() > kEditorTextLimit || !TextFitsIndex(text)) {
+    // The refusal names the limit the file passes.
+    const TextIndexFit fit = CheckTextIndex(text);
+    if (text.size() > kEditorTextLimit) {
         loaded.error = "File too large to edit\n" + path;
+        return loaded;
+    }
+    if (fit == TextIndexFit::LineTooLong) {
+        loaded.error = "A line is too long to edit\n" + path;
+        return loaded;
+    }
+    if (fit == TextIndexFit::TooManyLines) {
+        loaded.error = "Too many lines to edit\n" + path;
         return loaded;
     }
     loaded.text = std::move(text);
@@ -127,11 +169,12 @@ int DocumentCommand(Window* window, MessageParam command) {
     case ID_SEARCHNEXT:
         if (searchHandler != nullptr) searchHandler(window, static_cast<int>(command));
         return 1;
-    // The menu row has flipped its check before the command comes, and the document took
-    // that check when it got the focus back from the menu: the check is the mode.
+    // The menu row has flipped its check already (by Ins or from the pulldown), and the
+    // editor may have taken that check on the focus the menu gave back: the editor takes the
+    // check, so that mode and check agree whatever the order.
     case ID_INSERT:
         window->insertOn = MenuCommandChecked(&MainMenu, ID_INSERT) ? 1 : 0;
-        SendMessage(nullptr, SHOW_CURSOR, window->insertOn, 0);
+        SendCursor(window);
         return 1;
     case ID_WRAP:
         window->wrapOn = MenuCommandChecked(&MainMenu, ID_WRAP) ? 1 : 0;
@@ -148,15 +191,40 @@ int DocumentCommand(Window* window, MessageParam command) {
     }
 }
 
+// The No button's own command: Esc and closing the box give Cancel, which must not throw
+// the text away.
+constexpr int kNoCommand = 0x7F00;
+bool answeredNo = false;
+
+int SaveQuestionProc(Window* window, int message, MessageParam p1, MessageParam p2) {
+    const bool noKey = message == KEYBOARD && (p1 == 'n' || p1 == 'N');
+    if ((message == COMMAND && p1 == kNoCommand && p2 == 0) || noKey) {
+        answeredNo = true;
+        return SendMessage(window, COMMAND, ID_CANCEL, 0);
+    }
+    return ConfirmBoxHandler(window, message, p1, p2);
+}
+
+enum class SaveAnswer { Yes, No, Cancel };
+
+SaveAnswer AskToSave(Window* window) {
+    const std::string question = window->titleText + "\nText changed. Save it?";
+    answeredNo = false;
+    const int yes = ShowMessageBox(nullptr, nullptr, question.c_str(), 2, SaveQuestionProc,
+                                   kYesButton, kNoButton, ID_OK, kNoCommand, true);
+    if (yes == 1) return SaveAnswer::Yes;
+    return answeredNo ? SaveAnswer::No : SaveAnswer::Cancel;
+}
+
 // Closing a changed document offers to save it first; the question comes back until the
 // text is saved or the user answers No, so a save that fails or is cancelled loses nothing.
+// Esc (or closing the box) keeps the document open with its text: the close is refused.
 int CloseDocument(Window* window, MessageParam p1, MessageParam p2) {
     while (window->textModified != 0) {
         SendMessage(window, SETFOCUS, 1, 0);
-        const std::string question = window->titleText + "\nText changed. Save it?";
-        const int yes = ShowMessageBox(nullptr, nullptr, question.c_str(), 2, ConfirmBoxHandler,
-                                       kYesButton, kNoButton, ID_OK, ID_CANCEL, true);
-        if (yes != 1) break;
+        const SaveAnswer answer = AskToSave(window);
+        if (answer == SaveAnswer::Cancel) return 0;
+        if (answer == SaveAnswer::No) break;
         SaveDocument(window, 0);
     }
     ForgetPath(window);
@@ -271,13 +339,16 @@ void ShowCursorPosition(Window* window) {
 int DocumentWindowProc(Window* window, int message, MessageParam p1, MessageParam p2) {
     switch (message) {
     case COMMAND:
+        if (cutPasteWindow == window) cutPasteWindow = nullptr;
         if (DocumentCommand(window, p1)) return 1;
         break;
+    case LEFT_BUTTON:
+        if (cutPasteWindow == window) cutPasteWindow = nullptr;
+        break;
+    case KEYBOARD:
+        return DocumentKey(window, p1, p2);
     case CLOSE_WINDOW:
         return CloseDocument(window, p1, p2);
-    case KEYBOARD:
-        if (p1 == kCloseDocumentKey) return DefaultProc(window, KEYBOARD, KEY_CTRL_F4, p2);
-        break;
     case SETFOCUS: {
         if (p1 != 0) {
             window->insertOn = MenuCommandChecked(&MainMenu, ID_INSERT) ? 1 : 0;
@@ -296,7 +367,8 @@ int DocumentWindowProc(Window* window, int message, MessageParam p1, MessagePara
         const int result = DefaultProc(window, message, p1, p2);
         // A repaint of a window in the background places its cursor too; the status bar
         // shows the position in the window being edited.
-        if (window == focusWindow) ShowCursorPosition(window);
+        // The notice of a cut paste stays until the user acts again.
+        if (window == focusWindow && cutPasteWindow != window) ShowCursorPosition(window);
         return result;
     }
     default:
@@ -346,5 +418,6 @@ void ResetDocuments() {
     documentPaths.clear();
     documentParent = nullptr;
     searchHandler = nullptr;
+    cutPasteWindow = nullptr;
     std::snprintf(tabsLabel, sizeof tabsLabel, "~Tabs ( )");
 }

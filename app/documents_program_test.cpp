@@ -7,6 +7,9 @@
 #include <string>
 
 #include "app/documents.h"
+#include "app/menu_tables.h"
+#include "core/keyboard.h"
+#include "menus_dialogs/menu_model.h"
 #include "app/kolvaran_fixture.h"
 #include "menus_dialogs/file_dialogs.h"
 
@@ -61,6 +64,87 @@ TEST_F(DocumentProgramTest, OpenAFileWithTheMouseEditAndSaveIt) {
     EXPECT_EQ(RunProgram(), 0);
     EXPECT_EQ(platform::TestDrives::Read(c / "DOCS" / "LETTER.TXT"), "Hi xDear Sir,\r\nYours.\r\n");
     EXPECT_EQ(HomeFile("kv.run"), "exit\r\n");
+}
+
+TEST_F(DocumentProgramTest, EscAtTheSaveQuestionWhenLeavingKeepsTheProgramAndTheText) {
+    Alt(KEY_ALT_F);
+    Key('n');
+    Then([this] { console.Type("draft"); });
+    Leave();
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Text changed. Save it?"));
+        console.Key(KEY_ESC);
+    });
+    Then([this] {
+        EXPECT_FALSE(ScreenHas("Text changed. Save it?"));
+        EXPECT_TRUE(ScreenHas("draft"));
+        ASSERT_NE(App(), nullptr);
+        console.Type("!");
+    });
+    Leave();
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Text changed. Save it?"));
+        console.Type("n");
+    });
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(HomeFile("kv.run"), "exit\r\n");
+}
+
+TEST_F(DocumentProgramTest, InsAndTheOptionsRowsSwitchTheEditorAtOnceAndTheCheckFollowsIt) {
+    auto mode = [] {
+        Window* doc = focusWindow;
+        EXPECT_TRUE(IsDocumentWindow(doc));
+        return std::make_pair(doc->insertOn != 0, MenuCommandChecked(&MainMenu, ID_INSERT) != 0);
+    };
+    auto expectInsert = [this, mode](bool on) {
+        const auto [editor, check] = mode();
+        EXPECT_EQ(editor, on) << "the editor's mode";
+        EXPECT_EQ(check, on) << "the menu's check";
+        EXPECT_EQ(console.CursorShape(), on ? platform::CURSOR_BLOCK : platform::CURSOR_UNDERLINE);
+    };
+    Alt(KEY_ALT_F);
+    Key('n');
+    Then([this] { console.Type("abc").Key(KEY_HOME); });
+    // The Options pulldown opened and closed before: its focus message must not undo the key.
+    Alt(KEY_ALT_O);
+    Key(KEY_ESC);
+    Then([this, expectInsert] {
+        EXPECT_FALSE(ScreenHas("Word wrap"));
+        expectInsert(true);
+        console.Key(KEY_INS);
+    });
+    Then([this, expectInsert] {
+        expectInsert(false);
+        console.Type("X");
+    });
+    Then([this, expectInsert] {
+        EXPECT_EQ(std::string(focusWindow->textBuffer.data()), "Xbc\n");
+        console.Key(KEY_INS);
+    });
+    Then([this, expectInsert] {
+        expectInsert(true);
+        console.Type("Y");
+    });
+    // From the pulldown: Options, Insert, then Options, Word wrap.
+    Alt(KEY_ALT_O);
+    Key('i');
+    Then([this, expectInsert] {
+        EXPECT_EQ(std::string(focusWindow->textBuffer.data()), "XYbc\n");
+        expectInsert(false);
+        console.Type("Z");
+    });
+    Alt(KEY_ALT_O);
+    Key('w');
+    Then([this] {
+        EXPECT_EQ(std::string(focusWindow->textBuffer.data()), "XYZc\n");
+        const bool check = MenuCommandChecked(&MainMenu, ID_WRAP) != 0;
+        EXPECT_EQ(focusWindow->wrapOn != 0, check);
+        EXPECT_NE(check, settings.wordWrap == 1) << "the row switched";
+        console.Key(KEY_ESC);
+    });
+    Leave();
+    Then([this] { console.Type("n"); });
+    EXPECT_EQ(RunProgram(), 0);
 }
 
 }  // namespace

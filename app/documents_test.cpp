@@ -190,7 +190,6 @@ TEST_F(DocumentTest, ClosingAChangedDocumentAsksFirst) {
         {"Yes saves", 'y', "xDear Sir,\r\nYours.\r\n"},
         {"Enter is Yes", KEY_ENTER, "xDear Sir,\r\nYours.\r\n"},
         {"No discards", 'n', "Dear Sir,\r\nYours.\r\n"},
-        {"Esc is No", KEY_ESC, "Dear Sir,\r\nYours.\r\n"},
     };
     for (const Case& test : cases) {
         Write("DOCS/LETTER.TXT", "Dear Sir,\r\nYours.\r\n");
@@ -205,6 +204,33 @@ TEST_F(DocumentTest, ClosingAChangedDocumentAsksFirst) {
     Window* doc = OpenDocument(app, "C:\\DOCS\\LETTER.TXT");
     Close(doc);
     EXPECT_TRUE(Documents().empty());
+}
+
+TEST_F(DocumentTest, EscOrClosingTheQuestionKeepsTheDocumentOpenWithItsText) {
+    const std::function<void(Window*)> cancels[] = {
+        [&](Window*) { con.Key(KEY_ESC); },
+        [&](Window*) { con.Key(KEY_CTRL_F4, SHIFT_CTRL); },  // closing the box
+    };
+    Window* doc = OpenDocument(app, "C:\\DOCS\\LETTER.TXT");
+    ASSERT_NE(doc, nullptr);
+    Keys("x");
+    for (const auto& cancel : cancels) {
+        Close(doc, {[&] {
+            EXPECT_TRUE(ScreenShows("Text changed. Save it?"));
+            cancel(doc);
+        }});
+        ASSERT_EQ(Documents().size(), 1u);
+        EXPECT_EQ(Documents()[0], doc);
+        EXPECT_EQ(Text(doc), "xDear Sir,\nYours.\n");
+        EXPECT_EQ(doc->textModified, 1);
+        EXPECT_EQ(*DocumentPath(doc), "C:\\DOCS\\LETTER.TXT");
+        EXPECT_EQ(File("DOCS/LETTER.TXT"), "Dear Sir,\r\nYours.\r\n");
+        EXPECT_FALSE(ScreenShows("Text changed. Save it?"));
+    }
+    // The No button (by Tab and Enter) still throws the change away.
+    Close(doc, {[&] { con.Key(KEY_TAB).Key(KEY_ENTER); }});
+    EXPECT_TRUE(Documents().empty());
+    EXPECT_EQ(File("DOCS/LETTER.TXT"), "Dear Sir,\r\nYours.\r\n");
 }
 
 TEST_F(DocumentTest, TheQuestionComesBackUntilTheTextIsSavedOrGivenUp) {
@@ -233,6 +259,8 @@ TEST_F(DocumentTest, FilesTheEditorCannotHoldWholeAreNotOpened) {
     Write("BIG.TXT", tooLong);
     Write("BIN.DAT", std::string("text\0more", 9));
     Write("CUT.TXT", "before\x1A" "after");
+    Write("LONGLINE.TXT", std::string(40000, 'x') + "\r\n");  // small, but one line past the limit
+    Write("LINES.TXT", std::string(40000, '\n'));              // small, but more lines than the limit
     struct Case {
         const char* path;
         const char* message;
@@ -241,6 +269,8 @@ TEST_F(DocumentTest, FilesTheEditorCannotHoldWholeAreNotOpened) {
         {"C:\\BIG.TXT", "File too large to edit"},
         {"C:\\BIN.DAT", "Not a text file"},
         {"C:\\CUT.TXT", "Not a text file"},
+        {"C:\\LONGLINE.TXT", "A line is too long to edit"},
+        {"C:\\LINES.TXT", "Too many lines to edit"},
         {"C:\\MISSING.TXT", "No such file as"},
         {"C:\\DOCS", "No such file as"},
     };
@@ -253,6 +283,44 @@ TEST_F(DocumentTest, FilesTheEditorCannotHoldWholeAreNotOpened) {
         });
         EXPECT_EQ(OpenDocument(app, test.path), nullptr) << test.path;
         EXPECT_EQ(LiveWindowCount(), windows) << test.path;
+    }
+}
+
+TEST_F(DocumentTest, APasteCutAtTheEditorsLimitBeepsOnceSaysSoAndLeavesOutTheRest) {
+    struct Case {
+        const char* name;
+        std::string file;
+        KeyCode place;  // where the paste goes
+        const char* notice;
+        std::size_t kept;  // pasted characters that fit
+    };
+    std::string full;
+    for (int i = 0; i < 650; ++i) full += std::string(99, 'a') + "\r\n";  // 65000 characters
+    const Case cases[] = {
+        {"the text is full", full, KEY_CTRL_HOME, "Paste cut: the text is full (65001 characters)", 1},
+        {"the line is full", std::string(32765, 'b') + "\r\n", KEY_END,
+         "Paste cut: a line would pass 32767 characters", 2},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Write("BIG.TXT", test.file);
+        Window* doc = OpenDocument(app, "C:\\BIG.TXT");
+        ASSERT_NE(doc, nullptr);
+        const std::size_t before = Text(doc).size();
+        con.Key(test.place, test.place == KEY_CTRL_HOME ? SHIFT_CTRL : 0);
+        session.Pump();
+        const int beeps = con.Beeps();
+        con.Paste(std::string("xyz") + std::string(5000, 'q') + "\nmore");
+        session.Pump();
+        EXPECT_EQ(Text(doc).size(), before + test.kept);
+        EXPECT_EQ(con.Beeps() - beeps, 1);
+        EXPECT_EQ(Status(), test.notice);
+        // Typing again is the user's own key: refused with its own beep, the position back.
+        Keys("!");
+        EXPECT_EQ(con.Beeps() - beeps, 2);
+        EXPECT_EQ(Status().rfind("Line:", 0), 0u) << Status();
+        doc->textModified = 0;
+        Close(doc);
     }
 }
 

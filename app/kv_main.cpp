@@ -56,6 +56,8 @@ int main(int argc, char** argv) {
     ConsoleEvents events;
     events.quitRequested = [] { return terminal->QuitRequested(); };
     events.takeResized = [] { return terminal->TakeResized(); };
+    events.quitSignal = [] { return terminal->QuitSignal(); };
+    events.holdQuitSignals = [] { terminal->HoldQuitSignals(); };
     int status = 0;
     try {
         status = RunKolvaran(argc > 0 ? argv[0] : nullptr, events, argc > 1 ? argv[1] : nullptr);

@@ -24,13 +24,25 @@ constexpr const char* kCredits =
     "AUTOEXEC.BAT and CONFIG.SYS, programs that\n"
     "need them, and an editor for them all.";
 
+// A close cancelled by a document kept open: the program goes on, so nothing it leaves for
+// the boot batch may name a program run, and leaving asks the exit question again.
+void KeepRunning() {
+    exitRequested = 1;
+    platform::ReplaceFile(HomePath("kv.run"), "exit\n", platform::FileType::Text);
+}
+
 // The end of a Select, a Reboot or a program run that needs another configuration: the
 // documents are closed and the screen put back before the machine restarts. Only the exit
 // question is left out: kv.run says "exit" unless a program run has just named tmp.run in it.
-[[noreturn]] void CloseAndRestart(Window* application) {
+// A document kept open (its question cancelled) keeps the program running instead.
+void CloseAndRestart(Window* application) {
     if (exitRequested == 1) platform::ReplaceFile(HomePath("kv.run"), "exit\n", platform::FileType::Text);
     exitRequested = 0;
     SendMessage(application, CLOSE_WINDOW, 0, 0);
+    if (mainWindowState.applicationWindow != nullptr) {
+        KeepRunning();
+        return;
+    }
     RestartFromApplication();
 }
 
@@ -95,8 +107,12 @@ int MainWindowProc(Window* w, int message, MessageParam p1, MessageParam p2) {
             const int result = RunProgram();
             if (result == 1 || result == 3) {
                 exitRequested = 0;
-                if (result == 3) CloseAndRestart(w);
+                if (result == 3) {
+                    CloseAndRestart(w);
+                    return 1;
+                }
                 SendMessage(w, CLOSE_WINDOW, 0, 0);  // the window is gone after this
+                if (mainWindowState.applicationWindow != nullptr) KeepRunning();
             }
             return 1;
         }

@@ -13,6 +13,7 @@
 #include "app/message_routing.h"
 #include "app/printing.h"
 #include "app/program_file.h"
+#include "app/recovery.h"
 #include "app/search_commands.h"
 #include "app/settings.h"
 #include "app/statusbar.h"
@@ -42,7 +43,10 @@ struct QuitRequest {};
 ConsoleEvents consoleEvents;
 
 void CheckQuit() {
-    if (consoleEvents.quitRequested != nullptr && consoleEvents.quitRequested()) throw QuitRequest{};
+    if (consoleEvents.quitRequested != nullptr && consoleEvents.quitRequested()) {
+        if (consoleEvents.holdQuitSignals != nullptr) consoleEvents.holdQuitSignals();
+        throw QuitRequest{};
+    }
 }
 
 bool ScreenTooSmall() { return ScreenWidth() < kLeastScreenWidth || ScreenHeight() < kLeastScreenHeight; }
@@ -179,19 +183,24 @@ int RunKolvaran(const char* programPath, ConsoleEvents events, const char* homeA
             // With the settings loaded: a change of the boot files cut short is carried out.
             FinishBootChange();
             SendMessage(application, SETFOCUS, 1, 0);
+            ShowRecoveredDocuments();
             SendMessage(application, COMMAND, ID_PROGEXEC, 0);
             RunMessageLoop();
         }
     } catch (const MachineRestartRequest&) {
         status = kRestartStatus;
     } catch (const QuitRequest&) {
-        // Ends as a confirmed exit would.
+        // Ends as a confirmed exit would, but nothing typed is lost: the changed documents go
+        // to recovery files of their own, and the status tells the signal.
+        KeepChangedDocuments(mainWindowState.applicationWindow);
+        const int signal = consoleEvents.quitSignal != nullptr ? consoleEvents.quitSignal() : 0;
+        if (signal > 0) status = 128 + signal;
     }
     SetPassHook(nullptr);
     consoleEvents = {};
     if (status == kRestartStatus) return status;
     if (exitRequested == 1) platform::ReplaceFile(HomePath("kv.run"), "exit\n", platform::FileType::Text);
-    return 0;
+    return status;
 }
 
 std::string TooSmallNotice(int width, int height) {

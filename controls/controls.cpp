@@ -19,4 +19,5 @@ void ResetControlState() {
     markingState = MarkingState{};
     clipboard = Clipboard{};
     editorSettings = EditorSettings{};
+    editorState = EditorState{};
 }

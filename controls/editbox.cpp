@@ -13,6 +13,7 @@
 #include "platform/key_codes.h"
 
 EditorSettings editorSettings;
+EditorState editorState;
 
 namespace {
 
@@ -135,9 +136,24 @@ bool MovementKey(Window* w, int key, MessageParam shift) {
     }
 }
 
+// A character typed over the marked block replaces it; Undo then takes back what was typed
+// in its place as well as putting the block back.
+void TypeOverBlock(Window* w) {
+    SendMessage(w, COMMAND, ID_DELETETEXT, 0);
+    Repaint(w);
+    w->undoTypedStart = CursorPosition(w);
+    w->undoTypedBase = TextLength(w);
+}
+
 void EditingKey(Window* w, int key, MessageParam shift) {
     switch (key) {
         case KEY_BS:
+            // Nothing stands before the start of the text: deleting the first character
+            // instead would lose it.
+            if (!BlockExists(w) && AtBeginning(w)) {
+                Beep();
+                return;
+            }
             CursorLeft(w);
             DeleteCharacter(w);
             return;
@@ -149,10 +165,7 @@ void EditingKey(Window* w, int key, MessageParam shift) {
                 PostMessage(w->parentWindow, KEYBOARD, KEY_ENTER, shift);
                 return;
             }
-            if (BlockExists(w)) {
-                SendMessage(w, COMMAND, ID_DELETETEXT, 0);
-                Repaint(w);
-            }
+            if (BlockExists(w)) TypeOverBlock(w);
             InsertCharacter(w, '\n');
             return;
         case KEY_TAB:
@@ -164,10 +177,7 @@ void EditingKey(Window* w, int key, MessageParam shift) {
         default:
             // A key the editor does not store must not cost the user the marked block.
             if (!Insertable(key)) return;
-            if (BlockExists(w)) {
-                SendMessage(w, COMMAND, ID_DELETETEXT, 0);
-                Repaint(w);
-            }
+            if (BlockExists(w)) TypeOverBlock(w);
             InsertCharacter(w, key);
             return;
     }
@@ -401,11 +411,9 @@ int FollowHorizontalPage(Window* w, MessageParam p1, MessageParam p2) {
 void Resize(Window* w) {
     const int W = ClientWidth(w);
     const int H = ClientHeight(w);
-    if (ClientColumn(w) > W - 1) w->cursorColumn = I16(w->leftColumn + W - 1);
-    if (w->cursorRow > H - 1) {
-        w->cursorRow = I16(std::max(0, H - 1));
-        w->cursorLine = I16(w->topLine + w->cursorRow);
-    }
+    // The cursor keeps its place in the text; the view follows it. An icon shows no text,
+    // so its view is left for the restore.
+    if (w->sizeState != 1 && W > 0 && H > 0) PlaceCursorInView(w);
     SendCursor(w);
 }
 
@@ -474,12 +482,16 @@ void InsertCharacter(Window* w, int c) {
     const bool lineTooLong = makeRoom && ch != '\n' && LineLength(w, w->cursorLine) + 1 > kMaxLineLength;
     const bool tooManyLines = ch == '\n' && w->lineCount >= kMaxLines;
     if (length + grow > w->textLimit || lineTooLong || tooManyLines) {
+        editorState.lastRefusal = lineTooLong    ? EditRefusal::LineTooLong
+                                  : tooManyLines ? EditRefusal::TooManyLines
+                                                 : EditRefusal::TextFull;
         Beep();
         return;
     }
     if (onEnd) {
         // Typing at the very end first closes the text with a newline.
         if (!GrowForOne(w, length)) {
+            editorState.lastRefusal = EditRefusal::TextFull;
             Beep();
             return;
         }
@@ -490,6 +502,7 @@ void InsertCharacter(Window* w, int c) {
     }
     if (makeRoom) {
         if (!GrowForOne(w, length)) {
+            editorState.lastRefusal = EditRefusal::TextFull;
             Beep();
             return;
         }
@@ -739,6 +752,7 @@ int EditBoxProc(Window* window, int message, MessageParam p1, MessageParam p2) {
             window->undoText.clear();
             window->undoText.shrink_to_fit();
             window->undoLength = 0;
+            window->undoTypedStart = -1;
             ForgetMarking(window);
             break;
         case SETFOCUS:

@@ -21,6 +21,14 @@ struct EditorSettings {
 };
 extern EditorSettings editorSettings;
 
+// Why the editor refused the last character it was given (None: it took it), so that the
+// document windows can name the limit when a paste is cut.
+enum class EditRefusal { None, TextFull, LineTooLong, TooManyLines };
+struct EditorState {
+    EditRefusal lastRefusal = EditRefusal::None;
+};
+extern EditorState editorState;
+
 bool IsMultiLineEditor(const Window* window);
 // Offset in textBuffer of the character under the cursor.
 int CursorPosition(const Window* window);

@@ -44,6 +44,17 @@ int Position(const Window* w, int line, int column) { return LineStart(w, line) 
 void KeepForUndo(Window* w, int start, int end) {
     w->undoText.assign(w->textBuffer.begin() + start, w->textBuffer.begin() + end);
     w->undoLength = end - start;
+    w->undoTypedStart = -1;
+}
+
+// The characters typed where the undo copy's block was, as [start, cursor): only while the
+// cursor ends them and the text grew by exactly them since the block went (typing on, with
+// Backspace and word wrap, keeps that; moving off and editing elsewhere does not).
+bool TypedOverRange(const Window* w, int& start, int& end) {
+    if (w->undoTypedStart < 0) return false;
+    start = w->undoTypedStart;
+    end = CursorPosition(w);
+    return end >= start && end <= TextLength(w) && end - start == TextLength(w) - w->undoTypedBase;
 }
 
 // Replaces the whole text with `text`, keeping the block size rules of the editor.
@@ -101,6 +112,14 @@ std::string WholeText(const Window* w) {
 
 bool ChangeFits(const Window* w, const std::string& text) {
     return static_cast<int>(text.size()) <= w->textLimit && TextFitsIndex(text);
+}
+
+void PlaceCursorAtOffset(Window* w, int offset) {
+    int line = 0;
+    while (line + 1 < w->lineCount && LineStart(w, line + 1) <= offset) ++line;
+    w->cursorLine = I16(line);
+    w->cursorColumn = I16(offset - LineStart(w, line));
+    PlaceCursorInView(w);
 }
 
 bool ReformatParagraphAtCursor(Window* w) {
@@ -367,8 +386,26 @@ void ClearBlockText(Window* w) {
 
 void UndoDeletion(Window* w) {
     if (w->undoText.empty()) return;
-    // A copy that no longer fits stays, so that nothing is lost.
-    if (!InsertTextAtCursor(w, w->undoText.data(), static_cast<int>(w->undoText.size()))) return;
+    int typedStart = 0;
+    int typedEnd = 0;
+    if (TypedOverRange(w, typedStart, typedEnd)) {
+        // Back to the text as it was before the typing: the typed characters out, the block in.
+        std::string text = WholeText(w);
+        text.replace(static_cast<std::size_t>(typedStart), static_cast<std::size_t>(typedEnd - typedStart),
+                     w->undoText.data(), w->undoText.size());
+        if (!ChangeFits(w, text)) {
+            Beep();
+            return;
+        }
+        CommitText(w, text);
+        BuildLineIndex(w);
+        w->textModified = 1;
+        PlaceCursorAtOffset(w, typedStart);
+    } else if (!InsertTextAtCursor(w, w->undoText.data(), static_cast<int>(w->undoText.size()))) {
+        // A copy that no longer fits stays, so that nothing is lost.
+        return;
+    }
+    w->undoTypedStart = -1;
     w->undoText.clear();
     w->undoText.shrink_to_fit();
     w->undoLength = 0;

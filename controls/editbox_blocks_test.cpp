@@ -171,6 +171,36 @@ TEST_F(BlockTest, TypingReplacesTheBlockAndTheDeletionCanBeUndone) {
     EXPECT_EQ(std::string(e->undoText.begin(), e->undoText.end()), "hello ");
 }
 
+TEST_F(BlockTest, UndoAfterTypingOverABlockPutsBackTheTextAsItWas) {
+    struct Case {
+        const char* name;
+        std::vector<KeyCode> typed;
+    };
+    const Case cases[] = {
+        {"one character", {'X'}},
+        {"several, a line break and a Backspace", {'X', 'Y', KEY_ENTER, 'Z', KEY_BS}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        Window* e = Editor("line 01\nline 02\n");
+        ClickAt(e, 0, 0);
+        console.Key(KEY_RIGHT, SHIFT_LEFT).Shift(0);
+        for (KeyCode key : test.typed) console.Key(key);
+        Pump();
+        Command(e, ID_UNDO);
+        EXPECT_EQ(Text(e), "line 01\nline 02\n");
+        EXPECT_EQ(Cursor(e), "0:0");
+        EXPECT_TRUE(e->undoText.empty());
+        SendMessage(e, CLOSE_WINDOW, 0, 0);
+    }
+    // Moved away and typed elsewhere: what was typed stays, the block comes back at the cursor.
+    Window* e = Editor("line 01\n");
+    console.Key(KEY_RIGHT, SHIFT_LEFT).Shift(0).Type("X").Key(KEY_END).Type("!");
+    Pump();
+    Command(e, ID_UNDO);
+    EXPECT_EQ(Text(e), "Xine 01!l\n");
+}
+
 TEST_F(BlockTest, CommandsWithoutABlockDoNothing) {
     Window* e = Editor(kFiveLines);
     ClickAt(e, 2, 1);

@@ -70,7 +70,7 @@ TEST_F(EditBoxTest, DeletingAndBackspacing) {
         {"ab\ncd\n", 1, 2, KEY_DEL, "ab\ncd\n", "1:2"},        // the closing newline stays
         {"ab\ncd\n", 0, 2, KEY_DEL, "abcd\n", "0:2"},          // a line end joins
         {"a\nb\nc\nd\n", 3, 0, KEY_BS, "a\nb\ncd\n", "2:1"},   // back over a line start
-        {"ab\n", 0, 0, KEY_BS, "b\n", "0:0"},                  // at the very beginning
+        {"ab\n", 0, 0, KEY_BS, "ab\n", "0:0"},                 // nothing before the start
         {"abc\n", 0, 1, KEY_DEL, "ac\n", "0:1"},
         {"abc", 0, 2, KEY_DEL, "ab", "0:2"},                   // a last line without newline
     };
@@ -78,10 +78,14 @@ TEST_F(EditBoxTest, DeletingAndBackspacing) {
         SCOPED_TRACE(c.text);
         Window* e = Editor(c.text);
         ClickAt(e, c.line, c.column);
+        const int beeps = console.Beeps();
         console.Key(c.key);
         Pump();
         EXPECT_EQ(Text(e), c.result);
         EXPECT_EQ(Cursor(e), c.cursor);
+        // Only a key that finds nothing to take away beeps.
+        EXPECT_EQ(console.Beeps() - beeps, std::string(c.text) == c.result && c.key == KEY_BS ? 1 : 0);
+        EXPECT_EQ(e->textModified, std::string(c.text) == c.result ? 0 : 1);
         SendMessage(e, CLOSE_WINDOW, 0, 0);
     }
 }
@@ -477,6 +481,38 @@ TEST_F(EditBoxTest, ClearTextResetsTheEditorAndAddTextRefillsIt) {
     EXPECT_NE(SendMessage(e, ADDTEXT, PtrParam("fresh"), 0), 0);
     EXPECT_EQ(Text(e), "fresh\n");
     EXPECT_FALSE(BlockExists(e));  // only a single-line field marks what ADDTEXT gave it
+}
+
+TEST_F(EditBoxTest, SizingTheWindowKeepsTheCursorInTheTextAndInView) {
+    std::string text;
+    for (int i = 0; i < 40; ++i) text += "line " + std::to_string(i) + " of the text\n";
+    Window* e = Editor(text.c_str(), 22, 12, ATTR_MINMAXBOX | ATTR_SIZABLE);
+    ClickAt(e, 6, 11);
+    ASSERT_EQ(Cursor(e), "6:11");
+    auto expectKept = [&](const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(Cursor(e), "6:11");
+        if (e->sizeState == 1) return;  // an icon shows no text
+        EXPECT_EQ(e->cursorRow, e->cursorLine - e->topLine);
+        EXPECT_GE(e->cursorRow, 0);
+        EXPECT_LT(e->cursorRow, ClientHeight(e));
+        EXPECT_GE(e->cursorColumn, e->leftColumn);
+        EXPECT_LT(e->cursorColumn - e->leftColumn, ClientWidth(e));
+    };
+    const std::pair<int, const char*> steps[] = {
+        {MAXIMIZE, "maximise"}, {MINIMIZE, "minimise"}, {RESTORE, "restore to maximised"},
+        {RESTORE, "restore"}};
+    for (auto [message, step] : steps) {
+        SendMessage(e, message, 0, 0);
+        Pump();
+        expectKept(step);
+    }
+    // Smaller than the cursor's place: the view scrolls down and right to it.
+    SendMessage(e, SIZE, e->rect.left + 8, e->rect.top + 4);
+    Pump();
+    expectKept("shrunk");
+    EXPECT_GT(e->topLine, 0);
+    EXPECT_GT(e->leftColumn, 0);
 }
 
 }  // namespace

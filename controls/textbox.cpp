@@ -410,18 +410,20 @@ void ClearBlockFields(Window* window) {
     window->blockEndColumn = 0;
 }
 
-bool TextFitsIndex(std::string_view text) {
+TextIndexFit CheckTextIndex(std::string_view text) {
     int lines = 0;
     std::size_t start = 0;
     while (start < text.size()) {
-        if (++lines > kMaxLines) return false;
+        if (++lines > kMaxLines) return TextIndexFit::TooManyLines;
         std::size_t end = text.find('\n', start);
         if (end == std::string_view::npos) end = text.size();
-        if (end - start > static_cast<std::size_t>(kMaxLineLength)) return false;
+        if (end - start > static_cast<std::size_t>(kMaxLineLength)) return TextIndexFit::LineTooLong;
         start = end + 1;
     }
-    return true;
+    return TextIndexFit::Fits;
 }
+
+bool TextFitsIndex(std::string_view text) { return CheckTextIndex(text) == TextIndexFit::Fits; }
 
 bool MoveOrSizeInProgress() { return normalState.moveInProgress || normalState.sizeInProgress; }
 

@@ -52,6 +52,9 @@ bool BlockExists(const Window* window);           // any of the four block field
 void ClearBlockFields(Window* window);
 // True when a text obeys the line-count and line-length bounds above.
 bool TextFitsIndex(std::string_view text);
+// Which of those bounds a text passes first, so that a refusal can name it.
+enum class TextIndexFit { Fits, LineTooLong, TooManyLines };
+TextIndexFit CheckTextIndex(std::string_view text);
 bool MoveOrSizeInProgress();
 
 // Scroll-bar drag state: only one mouse exists, so one drag at a time.

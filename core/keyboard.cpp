@@ -20,13 +20,15 @@ platform::Console& Con() { return platform::ActiveConsole(); }
 
 bool KeyWaiting() { return Con().KeyWaiting(); }
 
-KeyCode ReadKey() {
+KeyCode ReadKey() { return ReadKeyEvent().code; }
+
+platform::KeyEvent ReadKeyEvent() {
     // The tick timers keep running while a caller waits here for a key.
     while (!Con().KeyWaiting()) {
         Con().WaitForInput(platform::Ticks::max());
         AdvanceTicks();
     }
-    return Con().ReadKey().code;
+    return Con().ReadKey();
 }
 
 std::uint8_t GetShiftState() { return Con().ShiftState(); }

@@ -4,10 +4,12 @@
 
 #include <cstdint>
 
+#include "platform/console.h"
 #include "platform/key_codes.h"
 
 bool KeyWaiting();
 KeyCode ReadKey();
+platform::KeyEvent ReadKeyEvent();  // the key with what the console knows of it
 std::uint8_t GetShiftState();
 char AltKeyChar(KeyCode code);  // 'a'..'z', '0'..'9', or 0
 

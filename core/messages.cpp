@@ -29,9 +29,11 @@ void HostLocalTime(int& hour, int& minute) {
 constexpr KeyCode kShiftedKeypad[10] = {KEY_SHIFT_INS, KEY_END,   KEY_DN,    KEY_PGDN, KEY_LEFT,
                                         '5',           KEY_RIGHT, KEY_HOME,  KEY_UP,   KEY_PGUP};
 
-KeyCode TranslateShiftedKey(KeyCode code) {
-    if (code >= '0' && code <= '9') return kShiftedKeypad[code - '0'];
-    if (code == '.' || code == KEY_DEL) return KEY_SHIFT_DEL;
+// A digit or '.' that the console knows came from the layout (digits on Shift) stays typed.
+KeyCode TranslateShiftedKey(const platform::KeyEvent& key) {
+    const KeyCode code = key.code;
+    if (!key.layoutCharacter && code >= '0' && code <= '9') return kShiftedKeypad[code - '0'];
+    if ((!key.layoutCharacter && code == '.') || code == KEY_DEL) return KEY_SHIFT_DEL;
     if (code == KEY_INS) return KEY_SHIFT_INS;
     return code;
 }
@@ -232,7 +234,10 @@ void DeliverEvent(const Event& e) {
                 (k == nullptr || ms.keyboardCaptureExclusive != 0 ||
                  k->parentWindow != ms.keyboardCaptureWindow))
                 k = ms.keyboardCaptureWindow;
+            const bool outer = ms.deliveringPastedKey;
+            ms.deliveringPastedKey = e.pasted;
             SendMessage(k, e.message, word1, word2);
+            ms.deliveringPastedKey = outer;
             return;
         }
         case CLOCKTICK: SendMessage(ms.clockWindow, CLOCKTICK, PtrParam(ms.clockText), 0); return;
@@ -310,11 +315,11 @@ void InitMessageSystem() {
     ms.repeatInterval = 7;
 }
 
-void QueueEvent(int message, int word1, int word2) {
+void QueueEvent(int message, int word1, int word2, bool pasted) {
     if (ms.eventCount == QUEUE_SIZE) return;
     ms.events[ms.eventWrite] = Event{static_cast<std::int16_t>(message),
                                      static_cast<std::int16_t>(word1),
-                                     static_cast<std::int16_t>(word2)};
+                                     static_cast<std::int16_t>(word2), pasted};
     ms.eventWrite = (ms.eventWrite + 1) % QUEUE_SIZE;
     ++ms.eventCount;
 }
@@ -352,11 +357,12 @@ void PollInputDevices() {
 
     // Alt+Backspace and Ctrl+Ins arrive from the console as their own key codes.
     if (KeyWaiting()) {
-        KeyCode code = ReadKey();
-        if (state & SHIFT_EITHER) code = TranslateShiftedKey(code);
+        const platform::KeyEvent key = ReadKeyEvent();
+        KeyCode code = key.code;
+        if (state & SHIFT_EITHER) code = TranslateShiftedKey(key);
         // Held-down function, cursor and control keys must not pile up.
         if (code != KEY_ENTER && (code < 32 || code > 127)) Con().FlushKeyRepeats();
-        QueueEvent(KEYBOARD, code, state);
+        QueueEvent(KEYBOARD, code, state, key.pasted);
     }
 
     if (!MousePresent()) return;
@@ -401,7 +407,8 @@ void PollInputDevices() {
 }
 
 int DispatchMessages() {
-    // Wait only when the previous pass found nothing and nothing was posted since.
+    // Wait only when the previous pass found nothing and nothing was posted since (the
+    // console's wait presents what was drawn first).
     if (ms.lastPassIdle && !ms.busyLoop && ms.messageCount == 0 && ms.eventCount == 0)
         Con().WaitForInput(IdleTimeout());
 
@@ -441,6 +448,8 @@ int DispatchMessages() {
     if (ms.busyLoop) Con().Present();
     return 1;
 }
+
+bool KeyFromPaste() { return ms.deliveringPastedKey; }
 
 void ForgetWindowInMessageSystem(Window* window) {
     if (window == nullptr) return;

@@ -128,6 +128,7 @@ struct Event {
     std::int16_t message = 0;
     std::int16_t word1 = 0;
     std::int16_t word2 = 0;
+    bool pasted = false;  // a KEYBOARD event of a text pasted into the terminal
 };
 struct QueuedMessage {
     Window* window = nullptr;
@@ -158,6 +159,7 @@ struct MessageSystem {
     std::int16_t repeatInterval = 7;
 
     std::uint8_t lastShiftState = 0;
+    bool deliveringPastedKey = false;  // the KEYBOARD event being delivered was pasted
     int mouseColumn = 0;  // as read in the current pass
     int mouseRow = 0;
     int reportedColumn = -1;  // last reported by MOUSE_MOVED
@@ -191,7 +193,9 @@ void ResetMessageSystem();  // everything as at program start (tests)
 // One polling pass over the devices (the start of every DispatchMessages pass).
 void PollInputDevices();
 // Queues a raw event; dropped when 50 are waiting.
-void QueueEvent(int message, int word1, int word2);
+void QueueEvent(int message, int word1, int word2, bool pasted = false);
+// True while the KEYBOARD message being handled is a key of a pasted text.
+bool KeyFromPaste();
 // Counts the tick timers down by the ticks that passed.
 void TimerTickHook(int ticks);
 // Takes the ticks that passed from the console and counts the timers down; loops that

@@ -500,6 +500,17 @@ TEST_F(MessageTest, KeypadDigitsWithShiftBecomeCursorKeys) {
         EXPECT_EQ(key->p1, c.arrives);
         EXPECT_EQ(key->p2, c.shift);
     }
+    // Digits and '.' that the layout gave with Shift (French, Belgian, Czech) stay typed.
+    for (KeyCode typed : {'0', '1', '9', '.'}) {
+        SCOPED_TRACE(testing::Message() << "layout key " << typed);
+        messageLog.Clear();
+        console.LayoutKey(typed, SHIFT_LEFT);
+        session.Pump();
+        const LoggedMessage* key = messageLog.Last(KEYBOARD, w);
+        ASSERT_NE(key, nullptr);
+        EXPECT_EQ(key->p1, typed);
+        EXPECT_EQ(key->p2, SHIFT_LEFT);
+    }
 }
 
 // --- The clock

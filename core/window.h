@@ -136,6 +136,10 @@ struct Window {
     std::int16_t textModified = 0;
     std::vector<char> undoText;  // empty when there is nothing to undo
     std::int32_t undoLength = 0;  // a block may be longer than 32767 characters
+    // Where typing replaced the block that undoText holds, and the text's length right after
+    // the block went; -1 when the copy is of a block deleted without typing over it.
+    std::int32_t undoTypedStart = -1;
+    std::int32_t undoTypedBase = 0;
     std::int16_t insertOn = 0;
     std::int16_t wrapOn = 0;
     std::uint16_t textLimit = 0;

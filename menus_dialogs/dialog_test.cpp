@@ -181,6 +181,21 @@ TEST_F(DialogTest, FocusChangesReachTheDialogProcedure) {
         RecordingProc);
 }
 
+TEST_F(DialogTest, TheWindowFocusedBeforeMayBeGoneWhenTheDialogEnds) {
+    // A resize under a box builds the frame's menu bar, focused before the box, anew.
+    Window* before = CreateWindow(NORMAL, "Before", 0, 0, 5, 20, nullptr, nullptr, nullptr, ATTR_BORDER);
+    SendMessage(before, SETFOCUS, 1, 0);
+    ASSERT_EQ(focusWindow, before);
+    DialogTemplate lister = MakeLister();
+    EXPECT_EQ(Run(lister, {[&] {
+                            SendMessage(before, CLOSE_WINDOW, 0, 0);
+                            con.Key(KEY_ESC);
+                        }},
+                  ListerProc),
+              0);
+    EXPECT_NE(focusWindow, before);
+}
+
 TEST_F(DialogTest, EnterEscAndCloseEndTheDialog) {
     struct Case {
         const char* what;

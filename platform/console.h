@@ -35,6 +35,10 @@ using Ticks = std::chrono::duration<std::int64_t, std::ratio<10, 182>>;
 struct KeyEvent {
     KeyCode code = 0;
     std::uint8_t shiftState = 0;  // the shift-flag byte while the key went down
+    // The character came from a key of the layout, not from the numeric keypad: a digit or
+    // '.' typed with Shift (as layouts with digits on Shift type them) stays what it is.
+    bool layoutCharacter = false;
+    bool pasted = false;  // part of a text pasted into the terminal, not typed
 };
 
 class Console {

@@ -368,6 +368,13 @@ void EmitKey(std::vector<InputEvent>& out, KeyCode code, std::uint8_t shift, boo
     out.push_back(e);
 }
 
+// A character of the keyboard layout: only the keypad's own keys are keypad keys.
+void EmitLayoutCharacter(std::vector<InputEvent>& out, KeyCode code, std::uint8_t shift,
+                         bool repeat = false, std::uint32_t keyId = 0) {
+    EmitKey(out, code, shift, repeat, keyId);
+    if (code != 0) out.back().key.layoutCharacter = true;
+}
+
 }  // namespace
 
 // The kitty and legacy key paths share this: modifier tracking, held keys, event types.
@@ -499,8 +506,10 @@ struct KittyDecoding {
             for (int i = 0; i < p.subCount[2]; ++i) {
                 int cp = p.Get(2, i);
                 if (cp <= 0) continue;
-                if (auto b = UnicodeToCp437(static_cast<char32_t>(cp)))
-                    EmitKey(out, *b, shift, repeat, code);
+                if (auto b = UnicodeToCp437(static_cast<char32_t>(cp))) {
+                    if (keypadChar != 0) EmitKey(out, *b, shift, repeat, code);
+                    else EmitLayoutCharacter(out, *b, shift, repeat, code);
+                }
             }
             return;
         }
@@ -511,7 +520,8 @@ struct KittyDecoding {
             if (shiftedKey > 0) c = static_cast<char32_t>(shiftedKey);
             else if (c >= 'a' && c <= 'z') c = c - 'a' + 'A';
         }
-        EmitKey(out, KeyCodeForCharacter(c, shift), shift, repeat, code);
+        if (keypadChar != 0) EmitKey(out, KeyCodeForCharacter(c, shift), shift, repeat, code);
+        else EmitLayoutCharacter(out, KeyCodeForCharacter(c, shift), shift, repeat, code);
     }
 };
 
@@ -758,7 +768,9 @@ void InputDecoder::Character(char32_t c, std::vector<InputEvent>& out) {
     // Plain printable characters keep their code; the modifiers go into the shift byte only.
     KeyCode code = (shift & (SHIFT_CTRL | SHIFT_ALT)) ? KeyCodeForCharacter(c, shift)
                                                        : KeyCodeForCharacter(c, 0);
-    EmitKey(out, code, shift);
+    // A plain terminal sends the keypad's digits as the characters themselves; they are
+    // taken as typed (with Num Lock off the keypad sends cursor keys of its own).
+    EmitLayoutCharacter(out, code, shift);
 }
 
 void InputDecoder::FinishSs3(std::uint8_t final, std::vector<InputEvent>& out) {
@@ -1029,6 +1041,7 @@ void InputDecoder::PasteCharacter(char32_t c, std::vector<InputEvent>& out) {
     InputEvent e;
     e.type = InputEventType::Key;
     e.key = {code, 0};
+    e.key.pasted = true;
     e.fromPaste = true;
     out.push_back(e);
 }

@@ -347,6 +347,35 @@ TEST(DecoderKitty, WithoutTrackingModifiersStayInsideTheirKeys) {
     EXPECT_EQ(f.d.ModifierState(), 0);
 }
 
+TEST(DecoderKitty, OnlyTheKeypadsOwnKeysAreKeypadKeys) {
+    struct KeypadCase {
+        const char* name;
+        const char* bytes;
+        const char* expected;
+        bool layout;
+    };
+    const KeypadCase cases[] = {
+        // A French layout: the key of '&' gives '1' with Shift, of ';' gives '.'.
+        {"shift+1 on a layout with digits on shift", "\x1b[38:49:49;2;49u", "K0031/02", true},
+        {"shift+0 without text reported", "\x1b[224:48:48;2u", "K0030/02", true},
+        {"shift+. on a layout with . on shift", "\x1b[59:46:44;2;46u", "K002E/02", true},
+        {"keypad 1 with shift", "\x1b[57400;2u", "K0031/02", false},
+        {"keypad 0 with shift and text", "\x1b[57399;2;48u", "K0030/02", false},
+        {"keypad decimal with shift", "\x1b[57409;2u", "K002E/02", false},
+        {"a plain terminal's digit", "1", "K0031/00", true},
+    };
+    for (const KeypadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fed f(OptionsFor(KITTY));
+        f << "\x1b[57441;2u";  // Shift held, where the case has it
+        f.out.clear();
+        f << c.bytes;
+        ASSERT_EQ(f.out.size(), 1u);
+        EXPECT_EQ(f.out[0].key.layoutCharacter, c.layout);
+        EXPECT_EQ(f.Take(), c.expected);
+    }
+}
+
 TEST(DecoderLinuxConsole, LiveModifiersReachKeysThatCarryNone) {
     DecoderOptions o;
     o.linuxConsole = true;

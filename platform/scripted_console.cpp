@@ -33,6 +33,16 @@ ScriptedConsole& ScriptedConsole::HoldKey(KeyCode code, std::uint8_t shift) {
     return Queue({ItemKind::HoldKey, code, shift});
 }
 
+ScriptedConsole& ScriptedConsole::LayoutKey(KeyCode code, std::uint8_t shift) {
+    return Queue({ItemKind::LayoutKey, code, shift});
+}
+
+ScriptedConsole& ScriptedConsole::Paste(const std::string& text) {
+    for (char c : text)
+        Queue({ItemKind::PastedKey, c == '\n' ? KEY_ENTER : static_cast<KeyCode>(static_cast<unsigned char>(c)), 0});
+    return *this;
+}
+
 ScriptedConsole& ScriptedConsole::ReleaseKey() { return Queue({ItemKind::ReleaseKey}); }
 
 ScriptedConsole& ScriptedConsole::Shift(std::uint8_t state) {
@@ -94,6 +104,15 @@ void ScriptedConsole::Apply(const Item& item) {
             typeAhead_.push_back(KeyEvent{static_cast<KeyCode>(item.a),
                                           static_cast<std::uint8_t>(item.b | shift_)});
             keyHeld_ = item.kind == ItemKind::HoldKey;
+            break;
+        case ItemKind::LayoutKey:
+            typeAhead_.push_back(KeyEvent{static_cast<KeyCode>(item.a),
+                                          static_cast<std::uint8_t>(item.b | shift_), true});
+            keyHeld_ = false;
+            break;
+        case ItemKind::PastedKey:
+            typeAhead_.push_back(KeyEvent{static_cast<KeyCode>(item.a), 0, false, true});
+            keyHeld_ = false;
             break;
         case ItemKind::ReleaseKey: keyHeld_ = false; break;
         case ItemKind::Shift: shift_ = static_cast<std::uint8_t>(item.a); break;

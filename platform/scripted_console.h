@@ -50,6 +50,10 @@ public:
     ScriptedConsole& Key(KeyCode code, std::uint8_t shift = 0);
     ScriptedConsole& Type(const std::string& text);  // one plain key per character
     ScriptedConsole& HoldKey(KeyCode code, std::uint8_t shift = 0);  // typed, stays down
+    // A character from a key of the layout, which a terminal tells from the keypad's keys.
+    ScriptedConsole& LayoutKey(KeyCode code, std::uint8_t shift = 0);
+    // Text pasted into the terminal: one pasted key per character, newlines as Enter.
+    ScriptedConsole& Paste(const std::string& text);
     ScriptedConsole& ReleaseKey();
     ScriptedConsole& Shift(std::uint8_t state);  // the modifier keys alone change
     ScriptedConsole& MoveMouse(int column, int row);  // buttons stay as they are
@@ -132,7 +136,7 @@ protected:
     void Wait(Ticks timeout) override;
 
 private:
-    enum class ItemKind { Key, HoldKey, ReleaseKey, Shift, Move, Press, Release, RightPress,
+    enum class ItemKind { Key, HoldKey, LayoutKey, PastedKey, ReleaseKey, Shift, Move, Press, Release, RightPress,
                           RightRelease, ReleaseAt, Tick };
     struct Item {
         ItemKind kind;

@@ -8,6 +8,7 @@
 #include <strings.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -30,6 +31,9 @@ namespace {
 struct Shared {
     volatile sig_atomic_t active = 0;     // the terminal is in our modes
     volatile sig_atomic_t quit = 0;       // SIGINT, SIGTERM, SIGHUP or SIGQUIT came
+    volatile sig_atomic_t quitSignal = 0;  // which of them came first
+    volatile sig_atomic_t quitSecond = 0;  // when, in seconds of the monotonic clock
+    volatile sig_atomic_t quitHeld = 0;    // the program is ending: further ones are let go by
     volatile sig_atomic_t resized = 0;    // SIGWINCH came
     volatile sig_atomic_t continued = 0;  // SIGCONT came
     volatile sig_atomic_t stopped = 0;    // SIGTSTP put the terminal back; take it again
@@ -82,14 +86,31 @@ void SetAction(int sig, void (*handler)(int), int flags, struct sigaction* old =
     ::sigaction(sig, &sa, old);
 }
 
+// How long a program is given to act on the first quit signal before a repeat ends it.
+constexpr long kQuitGraceSeconds = 3;
+
+long MonotonicSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);  // safe in a signal handler
+    return static_cast<long>(now.tv_sec);
+}
+
 void OnQuitSignal(int sig) {
     int savedErrno = errno;
     if (shared.quit) {
-        // Asked before and still running: end now, with the terminal put back.
+        // Asked before and still running. Ending now would cut the program's last writes
+        // short; it is let go by while the program ends, or has only just been asked.
+        if (shared.quitHeld || MonotonicSeconds() - shared.quitSecond < kQuitGraceSeconds) {
+            errno = savedErrno;
+            return;
+        }
+        // The program does not end: end it now, with the terminal put back.
         RestoreNow();
         SetAction(sig, SIG_DFL, 0);
         ::raise(sig);
     }
+    shared.quitSignal = sig;
+    shared.quitSecond = static_cast<sig_atomic_t>(MonotonicSeconds());
     shared.quit = 1;
     Wake();
     errno = savedErrno;
@@ -270,6 +291,13 @@ TerminalConsole::~TerminalConsole() { Close(); }
 
 bool TerminalConsole::QuitRequested() const { return shared.quit != 0 || hungUp_; }
 
+int TerminalConsole::QuitSignal() const {
+    if (shared.quit != 0) return shared.quitSignal;
+    return hungUp_ ? SIGHUP : 0;
+}
+
+void TerminalConsole::HoldQuitSignals() { shared.quitHeld = 1; }
+
 bool TerminalConsole::TakeResized() {
     if (open_) ProcessSignals();
     bool r = resized_;
@@ -322,6 +350,8 @@ bool TerminalConsole::Open(const TerminalOptions& options, std::string* error) {
     shared.wakeRead = wake[0];
     shared.wakeWrite = wake[1];
     shared.quit = 0;
+    shared.quitSignal = 0;
+    shared.quitHeld = 0;
     shared.resized = 0;
     shared.continued = 0;
     shared.stopped = 0;

@@ -15,8 +15,8 @@
 //
 // The terminal is put back as it was on every way out: Close() and the destructor, exit()
 // (atexit), std::terminate, SIGINT/SIGTERM/SIGHUP/SIGQUIT (these only set QuitRequested()
-// and wake WaitForInput, so the program can end cleanly; a second one of them ends the
-// program at once), crashes (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT: the terminal is
+// and wake WaitForInput, so the program can end cleanly; see HoldQuitSignals() for a second
+// one), crashes (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT: the terminal is
 // restored, then the signal takes its course), and SIGTSTP (restored, stopped; on SIGCONT
 // taken again and the whole screen sent anew). A resize (SIGWINCH) changes Width() and
 // Height() and clears the cells; TakeResized() tells the program to repaint.
@@ -77,6 +77,14 @@ public:
     // SIGINT, SIGTERM, SIGHUP or SIGQUIT arrived, or the terminal went away: the program
     // should end.
     bool QuitRequested() const;
+    // The signal that asked it (SIGHUP when the terminal went away); 0 when none did.
+    int QuitSignal() const;
+    // The program has started to end on that request: from now on a further quit signal is
+    // let go by, so that what the program still writes (its recovery files) is written
+    // whole and leaves no temporary file. Before this, a repeat within a moment of the first
+    // is let go by too (a closing terminal often sends SIGHUP twice); a later one, to a
+    // program that does not end, ends it at once.
+    void HoldQuitSignals();
     // The terminal changed its size since the previous call (the cells were cleared).
     bool TakeResized();
 

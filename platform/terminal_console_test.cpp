@@ -277,6 +277,24 @@ TEST(TerminalConsoleRestore, QuitSignalsEndTheProgramCleanly) {
     }
 }
 
+TEST(TerminalConsoleRestore, ARepeatedQuitSignalWaitsWhileTheProgramEnds) {
+    PtyProgram p([] {
+        TerminalConsole console;
+        if (!console.Open()) return 90;
+        // A closing terminal often sends SIGHUP twice before the program has looked up.
+        ::raise(SIGHUP);
+        ::raise(SIGHUP);
+        while (!console.QuitRequested()) console.WaitForInput(Ticks::max());
+        console.HoldQuitSignals();
+        // More of them while it writes what it keeps, however late.
+        ::raise(SIGTERM);
+        ::raise(SIGINT);
+        return console.QuitSignal() == SIGHUP ? 40 : 41;
+    });
+    EXPECT_EQ(p.Wait(), 40);
+    ExpectRestored(p);
+}
+
 TEST(TerminalConsoleRestore, CrashPutsTheTerminalBackThenTheSignalEndsIt) {
     for (int sig : {SIGSEGV, SIGABRT}) {
         SCOPED_TRACE(strsignal(sig));

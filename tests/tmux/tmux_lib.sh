@@ -163,9 +163,9 @@ expect_terminal_restored() {
 }
 
 # Starts the pane and kv from the drive's root, as a boot would; returns once kv shows its
-# first list. KV_ARGS, when set, follows the program on its command line (shell words).
-# PANE_TERM, PANE_COLUMNS, PANE_ROWS and PANE_LOCALE (LC_ALL) change the terminal the pane
-# is; PANE_FIRST is a text kv shows first in place of its list.
+# first list (or the text given as $1, else PANE_FIRST). KV_ARGS, when set, follows the
+# program on its command line (shell words). PANE_TERM, PANE_COLUMNS, PANE_ROWS and
+# PANE_LOCALE (LC_ALL) change the terminal the pane is.
 start_kv() {
     [[ -d $HOME_DIR ]] || mkdir -p "$HOME_DIR"
     local term=screen
@@ -191,7 +191,20 @@ PANE
     wait_for "BEFORE-KV"
     FLAGS_BEFORE=$(pane_flags)
     touch "$WORK/go"
-    wait_for "${PANE_FIRST:-Run A Program}"
+    wait_for "${1:-${PANE_FIRST:-Run A Program}}"
+}
+
+# Ends the pane and its server, so that start_kv can start kv once more on the same drive.
+stop_pane() {
+    tm kill-server >/dev/null 2>&1
+    rm -f "$WORK/go" "$WORK/status"
+}
+
+# The process id of kv in the pane.
+kv_pid() {
+    local shell
+    shell=$(tm display-message -p -t kv '#{pane_pid}')
+    ps -o pid= --ppid "$shell" | tr -d ' ' | head -n 1
 }
 
 # The pane (and its window) takes a new size.

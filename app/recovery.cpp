@@ -1,0 +1,113 @@
+#include "app/recovery.h"
+
+#include <cstdio>
+#include <optional>
+
+#include "app/documents.h"
+#include "app/menu_tables.h"
+#include "app/settings.h"
+#include "menus_dialogs/message_box.h"
+#include "platform/dos_files.h"
+
+namespace {
+
+constexpr int kMostRecoveryFiles = 999;
+// Rows the box lists by name; the rest are counted.
+constexpr int kListedInBox = 8;
+
+void ForgetDiskError() {
+    char drive = 0;
+    platform::TakeDiskError(drive);
+}
+
+// "recov001.txt" and on: the first name no file in the home directory has.
+std::string FreeRecoveryName() {
+    for (int n = 1; n <= kMostRecoveryFiles; ++n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "recov%03d.txt", n);
+        const bool taken = platform::FileExists(HomePath(name));
+        ForgetDiskError();
+        if (!taken) return name;
+    }
+    return {};
+}
+
+std::string TextOf(const Window* window) {
+    return window->textBuffer.empty() ? std::string() : std::string(window->textBuffer.data());
+}
+
+}  // namespace
+
+std::vector<RecoveredDocument> ReadRecoveryList() {
+    std::vector<RecoveredDocument> list;
+    const std::optional<std::string> bytes = platform::ReadFile(HomePath(kRecoveryListName), platform::FileType::Text);
+    ForgetDiskError();
+    if (!bytes) return list;
+    std::size_t start = 0;
+    while (start < bytes->size()) {
+        std::size_t end = bytes->find('\n', start);
+        if (end == std::string::npos) end = bytes->size();
+        const std::string line = bytes->substr(start, end - start);
+        start = end + 1;
+        const std::size_t tab = line.find('\t');
+        if (tab == std::string::npos || tab == 0 || tab + 1 >= line.size()) continue;
+        // Only a plain name in the home directory is one of ours.
+        const std::string name = line.substr(0, tab);
+        if (name.find_first_of("\\/:") != std::string::npos || name == "." || name == "..") continue;
+        list.push_back({name, line.substr(tab + 1)});
+    }
+    return list;
+}
+
+std::vector<RecoveredDocument> KeepChangedDocuments(Window* parent) {
+    std::vector<RecoveredDocument> kept;
+    if (parent == nullptr) return kept;
+    for (Window* child = FirstChild(parent); child != nullptr; child = NextSibling(parent, child)) {
+        if (!IsDocumentWindow(child) || child->textModified == 0) continue;
+        const std::string name = FreeRecoveryName();
+        if (name.empty()) break;
+        const bool written = platform::ReplaceFile(HomePath(name), TextOf(child), platform::FileType::Text);
+        ForgetDiskError();
+        if (!written) continue;
+        const std::string* path = DocumentPath(child);
+        kept.push_back({name, path != nullptr ? *path : std::string(kUntitled)});
+    }
+    if (kept.empty()) return kept;
+    // Added to what an earlier end kept and no start has shown yet.
+    std::string list;
+    for (const RecoveredDocument& entry : ReadRecoveryList()) list += entry.recoveryFile + '\t' + entry.document + '\n';
+    for (const RecoveredDocument& entry : kept) list += entry.recoveryFile + '\t' + entry.document + '\n';
+    platform::ReplaceFile(HomePath(kRecoveryListName), list, platform::FileType::Text);
+    ForgetDiskError();
+    return kept;
+}
+
+void ShowRecoveredDocuments() {
+    const std::string listPath = HomePath(kRecoveryListName);
+    const bool listed = platform::FileExists(listPath);
+    ForgetDiskError();
+    if (!listed) return;
+    std::vector<RecoveredDocument> shown;
+    for (RecoveredDocument& entry : ReadRecoveryList()) {
+        const bool there = platform::FileExists(HomePath(entry.recoveryFile));
+        ForgetDiskError();
+        if (there) shown.push_back(std::move(entry));
+    }
+    if (!shown.empty()) {
+        std::string home = HomePath("");
+        home.pop_back();
+        std::string text = "Kolvaran was ended before these texts were saved.\nThe changes are kept in " +
+                           home + ":\n";
+        int listedRows = 0;
+        for (const RecoveredDocument& entry : shown) {
+            if (listedRows == kListedInBox) break;
+            text += "\n" + entry.recoveryFile + "  " + entry.document;
+            ++listedRows;
+        }
+        if (shown.size() > static_cast<std::size_t>(listedRows))
+            text += "\n(and " + std::to_string(shown.size() - static_cast<std::size_t>(listedRows)) + " more)";
+        InformationMessage("Recovered Texts", text.c_str());
+    }
+    platform::DeleteFile(listPath);
+    ForgetDiskError();
+}
