@@ -129,4 +129,38 @@ TEST_F(BootCommandsTest, ADeleteThatCannotWriteTheCatalogueKeepsTheEntryFile) {
     EXPECT_TRUE(HomeFileExists("prog000.kv"));
 }
 
+// A program run whose close is cancelled at a document's save question keeps kv running:
+// nothing left for the boot batch names the run, and leaving asks the exit question again.
+TEST_F(BootCommandsTest, ARunKeptFromEndingByADocumentLeavesNoRunBehind) {
+    Program("prog000.kv", "C:\\GAMES\\DOOM.EXE");
+    TestDrives::Write(home / "desc.kv", RecordBytesByHand("Doom", "", "", "prog000.kv", 0, ENTRY_PROGRAM));
+    TestDrives::Write(home / "kv.run", "exit\r\n");
+    Alt(KEY_ALT_F);
+    Key('n');
+    Then([this] { console.Type("draft"); });
+    Alt(KEY_ALT_F);
+    Key('u');
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Doom"));
+        console.Key(KEY_ENTER);
+    });
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Text changed. Save it?"));
+        console.Key(KEY_ESC);
+    });
+    Then([this] {
+        ASSERT_NE(App(), nullptr);
+        EXPECT_TRUE(ScreenHas("draft"));
+        EXPECT_EQ(HomeFile("kv.run"), "exit\r\n");
+        console.Key(KEY_ALT_X, SHIFT_ALT);
+    });
+    AnswerExit(true);
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Text changed. Save it?"));
+        console.Type("n");
+    });
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(HomeFile("kv.run"), "exit\r\n");
+}
+
 }  // namespace
