@@ -83,6 +83,23 @@ cmp -s "$idrive/CONFIG.SYS" "$tools/cfg000.kv" || fail "CONFIG.SYS is not Games'
 irun status
 grep -qF 'C:\AUTOEXEC.BAT:  auto000.kv "Games", as selected' "$work/out" || fail "status after select: $(cat "$work/out")"
 
+# The first start of the boot (from the drive's root, with the home after KV.EXE) takes
+# over install.dat and keeps the entries that kv select put in force.
+if command -v tmux >/dev/null; then
+    tmux -S "$work/tmux-boot" new-session -d -x 80 -y 25 \
+        "cd '$idrive' && env KOLVARAN_DRIVE_C='$idrive' TERM=xterm '$tools/kv' 'C:\\TOOLS\\KV'; sleep 60"
+    for _ in $(seq 100); do
+        [[ $(tmux -S "$work/tmux-boot" capture-pane -p) == *"Run A Program"* ]] && break
+        sleep 0.1
+    done
+    tmux -S "$work/tmux-boot" kill-server
+    for _ in $(seq 50); do [[ -e $idrive/install.dat ]] || break; sleep 0.1; done
+    [[ -e $idrive/install.dat ]] && fail "the first start did not take over install.dat"
+    irun status
+    grep -qF 'C:\AUTOEXEC.BAT:  auto000.kv "Games", as selected' "$work/out" ||
+        fail "status after the first start: $(cat "$work/out")"
+fi
+
 # The manual page renders without a warning.
 if command -v groff >/dev/null; then
     groff -man -Tutf8 -ww -P-cbou "$page" >"$work/page" 2>"$work/warnings" || fail "groff failed"
