@@ -95,8 +95,9 @@ std::string_view ConfigPath(std::string_view line) {
     }
 }
 
-// The program an AUTOEXEC.BAT line starts by its path, or nothing.
-std::string_view AutoexecPath(std::string_view line) {
+}  // namespace
+
+std::string_view AutoexecProgram(std::string_view line, std::string_view* arguments) {
     line = Trim(line);
     if (!line.empty() && line.front() == '@') line.remove_prefix(1);
     std::string_view rest = line;
@@ -107,11 +108,9 @@ std::string_view AutoexecPath(std::string_view line) {
         word = TakeWord(rest);
         while (!word.empty() && word.front() == '/') word = TakeWord(rest);
     }
-    word = NameOnly(word);
-    return IsPath(word) ? word : std::string_view();
+    if (arguments != nullptr) *arguments = Trim(rest);
+    return NameOnly(word);
 }
-
-}  // namespace
 
 std::string FormatFinding(const BootFinding& finding) {
     if (finding.line == 0) return finding.file + ": " + finding.what;
@@ -144,7 +143,8 @@ std::vector<BootFinding> CheckBootText(std::int16_t kind, std::string_view file,
         if (raw.find('\r') != std::string_view::npos) add(line, "a CR without LF inside the line");
         if (raw.find('\0') != std::string_view::npos) add(line, "a NUL byte");
         if (last && !Trim(raw).empty()) add(line, "the last line has no line end");
-        std::string_view named = kind == ENTRY_CONFIG ? ConfigPath(raw) : AutoexecPath(raw);
+        std::string_view named = kind == ENTRY_CONFIG ? ConfigPath(raw) : AutoexecProgram(raw);
+        if (kind != ENTRY_CONFIG && !IsPath(named)) named = {};  // found through PATH, not checked
         if (!named.empty() && named.find('\0') == std::string_view::npos) {
             if (auto missing = MissingFile(named, kind == ENTRY_AUTOEXEC)) add(line, *missing, true);
         }

@@ -31,6 +31,11 @@ std::vector<BootFinding> CheckBootText(std::int16_t kind, std::string_view file,
 // configFile, where not empty); an entry file that cannot be read is one finding.
 std::vector<BootFinding> CheckEntriesOf(const CatalogueRecord& record);
 
+// The program an AUTOEXEC.BAT line starts (its first word, after @, and after LH, LOADHIGH
+// or CALL and their switches), without a switch or redirection glued to it; `arguments`,
+// when given, gets what follows it.
+std::string_view AutoexecProgram(std::string_view line, std::string_view* arguments = nullptr);
+
 // A DOS path as shown to people: the host's spelling of what exists, the drive in upper case.
 std::string ShownPath(std::string_view dosPath);
 

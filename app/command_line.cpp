@@ -38,7 +38,9 @@ constexpr const char kUsage[] =
     "                         --restart as for select\n"
     "  --help, --version\n"
     "\n"
-    "Options: --home C:\\DIR  the home directory (default C:\\KOLVARAN)\n"
+    "Options: --home C:\\DIR  the home directory; without it, the one the boot gives kv: the\n"
+    "                       argument after KV.EXE in the boot drive's AUTOEXEC.BAT, or the folder\n"
+    "                       KV.EXE lies in; C:\\KOLVARAN when no line starts KV.EXE\n"
     "\n"
     "Exit status: 0 done (select, restore: the boot files already held it); 1 an error, an\n"
     "unknown or ambiguous NAME, or findings of check; 3 the boot files were replaced (restart).\n"
@@ -189,6 +191,28 @@ std::string Table(const std::vector<std::vector<std::string>>& rows) {
         out += line + "\n";
     }
     return out;
+}
+
+// A host shell has neither the argument the boot passes to KV.EXE nor install.dat: the
+// commands take the home from the boot drive's AUTOEXEC.BAT, as the boot would give it.
+// The first line that starts KV.EXE counts: its argument as install writes it
+// ("C:\TOOLS\KV\KV.EXE C:\TOOLS\KV"), or else the folder KV.EXE lies in, which is where an
+// entry's own start line ("C:\TOOLS\KV\kv.exe") points. False, and the default home
+// kept, when there is no such line.
+bool TakeBootHome() {
+    auto text = ReadTextFile(AutoexecBootPath());
+    if (!text) return false;
+    for (const std::string& line : SplitLines(*text)) {
+        std::string_view arguments;
+        const std::string_view program = AutoexecProgram(line, &arguments);
+        const std::size_t folder = program.find_last_of("\\:");
+        const std::string name = Lower(folder == std::string_view::npos ? program : program.substr(folder + 1));
+        if (name != "kv.exe" && name != "kv") continue;
+        const std::string_view argument = arguments.substr(0, arguments.find_first_of(" \t"));
+        return TakeHomeArgument(argument) ||
+               (folder != std::string_view::npos && TakeHomeArgument(program.substr(0, folder)));
+    }
+    return false;
 }
 
 struct Options {
@@ -505,6 +529,8 @@ int RunCommandLine(const std::vector<std::string>& given, CommandOutput& output)
     if (!options->home.empty()) {
         settings.bootDrive = options->home[0];
         SetFieldText(settings.homeDirectory, std::string_view(options->home).substr(2));
+    } else {
+        TakeBootHome();
     }
     const std::string homeGiven = HomeShown();
     if (!platform::IsDirectory(homeGiven)) {

@@ -150,6 +150,52 @@ TEST_F(CommandLineTest, AHomeOnAnotherDriveWorksForTheCommands) {
     EXPECT_EQ(Snapshot(), c0) << "drive C: is not touched";
 }
 
+// A host shell passes no home after KV.EXE and has no install.dat: without --home the
+// commands take the home the boot's KV.EXE line gives, else the default.
+TEST_F(CommandLineTest, WithoutHomeTheBootsKvExeLineGivesTheHome) {
+    fs::create_directories(c / "TOOLS/KV");
+    const std::string tools = "C:\\TOOLS\\KV (" + (c / "TOOLS/KV").string() + ")";
+    const std::string kolvaran = "C:\\kolvaran (" + home.string() + ")";
+    struct Case {
+        const char* autoexec;  // null: there is none
+        std::string home;
+    };
+    const Case cases[] = {
+        // As install writes it, and an entry's own start line, which has no argument.
+        {"@ECHO OFF\r\nPATH C:\\DOS\r\nC:\\TOOLS\\KV\\KV.EXE C:\\TOOLS\\KV\r\n", tools},
+        {"c:\\TOOLS\\KV\\kv.exe\r\n", tools},
+        {"@LH C:\\KOLVARAN\\KV.EXE \\tools\\kv\\ /X\r\n", tools},
+        {"C:\\TOOLS\\KV\\KV.EXE /X\r\n", tools},
+        {"kv C:\\TOOLS\\KV\r\n", tools},
+        // The first line that starts it counts; a REM or an ECHO starts nothing.
+        {"REM C:\\OLD\\KV.EXE C:\\OLD\r\nECHO KV.EXE\r\nC:\\TOOLS\\KV\\KV.EXE\r\nC:\\KOLVARAN\\KV.EXE\r\n",
+         tools},
+        {"C:\\KOLVARAN\\KV.EXE\r\nC:\\TOOLS\\KV\\KV.EXE C:\\TOOLS\\KV\r\n", kolvaran},
+        // DOS reads nothing after a Ctrl+Z.
+        {"@ECHO OFF\r\n\x1a" "C:\\TOOLS\\KV\\KV.EXE C:\\TOOLS\\KV\r\n", kolvaran},
+        {"@ECHO OFF\r\nC:\\TOOLS\\KVX.EXE C:\\TOOLS\\KV\r\n", kolvaran},
+        {"KV.EXE\r\n", kolvaran},
+        {nullptr, kolvaran},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.autoexec == nullptr ? "no AUTOEXEC.BAT" : k.autoexec);
+        if (k.autoexec == nullptr)
+            fs::remove(c / "AUTOEXEC.BAT");
+        else
+            TestDrives::Write(c / "AUTOEXEC.BAT", k.autoexec);
+        Result r = Kv({"status"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("Home directory:   " + k.home + "\n"), std::string::npos) << r.out;
+    }
+    // --home wins over the line; a line naming a home that is not there says which.
+    TestDrives::Write(c / "AUTOEXEC.BAT", "C:\\TOOLS\\KV\\KV.EXE C:\\TOOLS\\KV\r\n");
+    EXPECT_NE(Kv({"status", "--home", "C:\\KOLVARAN"}).out.find("Home directory:   " + kolvaran), std::string::npos);
+    fs::remove_all(c / "TOOLS");
+    Result r = Kv({"list"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "kv: there is no home directory C:\\TOOLS\\KV; install Kolvaran there, or give --home\n");
+}
+
 // A write killed midway leaves its new file beside the file it replaces; a script that only
 // ever runs the commands must not collect them.
 TEST_F(CommandLineTest, ACommandRemovesWhatAKilledWriteLeft) {
@@ -411,6 +457,50 @@ TEST_F(CommandAndScreenTest, KvSelectAndTheFullScreenSelectSeeTheSameEntryInForc
     EXPECT_EQ(Kv({"restore"}), 3);
     EXPECT_EQ(TestDrives::Read(c / "AUTOEXEC.BAT"), kOldAutoexec);
     EXPECT_EQ(TestDrives::Read(c / "CONFIG.SYS"), kPlainConfig);
+}
+
+// Installed in C:\TOOLS\KV: kv select from a host shell, without --home, works in the home
+// the boot gives the full-screen kv, and each sees what the other put in force.
+TEST_F(CommandAndScreenTest, WithoutHomeTheCommandsWorkInTheHomeTheBootGivesKv) {
+    const fs::path tools = c / "TOOLS/KV";
+    fs::create_directories(tools);
+    for (const auto& entry : fs::directory_iterator(home)) fs::copy_file(entry.path(), tools / entry.path().filename());
+    fs::remove_all(home);
+    // Entries as Add makes them from the installed AUTOEXEC.BAT, and as the Add of a home
+    // without the line gives them their own.
+    const std::string gamesAutoexec = "@ECHO OFF\r\nSET GAMES=1\r\nC:\\TOOLS\\KV\\KV.EXE C:\\TOOLS\\KV\r\n";
+    const std::string workAutoexec = "@ECHO OFF\r\nPATH C:\\DOS\r\nc:\\TOOLS\\KV\\kv.exe\r\n";
+    TestDrives::Write(tools / "auto000.kv", gamesAutoexec);
+    TestDrives::Write(tools / "auto001.kv", workAutoexec);
+    TestDrives::Write(c / "AUTOEXEC.BAT", kOldAutoexec + "C:\\TOOLS\\KV\\KV.EXE C:\\TOOLS\\KV\r\n");
+
+    ASSERT_EQ(Kv({"select", "Work"}), 3) << last.err;
+    EXPECT_EQ(TestDrives::Read(c / "AUTOEXEC.BAT"), workAutoexec);
+    EXPECT_EQ(TestDrives::Read(c / "CONFIG.SYS"), kPlainConfig);
+    EXPECT_EQ(InForce(TestDrives::Read(tools / "Kolvaran.cfg")), "auto001.kv|cfg001.kv");
+    EXPECT_EQ(TestDrives::Read(tools / "lastboot.sys"), kOldConfig);
+    EXPECT_FALSE(fs::exists(home)) << "nothing goes to the default home";
+    ASSERT_EQ(Kv({"list"}), 0);
+    EXPECT_NE(last.out.find("*  autoexec  Work"), std::string::npos) << last.out;
+
+    // The boot starts kv with the home after KV.EXE; after the Select the line has none.
+    ShowConfiguration("auto001.kv", "cfg001.kv");
+    Leave();
+    EXPECT_EQ(RunProgram({}, "C:\\TOOLS\\KV"), 0);
+    ResetKolvaranState();
+    RegisterKolvaranClasses();
+    console.ClearScript();
+    Key(KEY_ESC);
+    SelectFirstAutoexec();
+    EXPECT_EQ(RunProgram({}, "C:\\TOOLS\\KV"), kRestartStatus);
+    EXPECT_EQ(TestDrives::Read(c / "AUTOEXEC.BAT"), gamesAutoexec);
+    EXPECT_EQ(Kv({"status"}), 0);
+    EXPECT_NE(last.out.find("Home directory:   C:\\TOOLS\\KV"), std::string::npos) << last.out;
+    EXPECT_NE(last.out.find("C:\\AUTOEXEC.BAT:  auto000.kv \"Games with EMS\", as selected"), std::string::npos)
+        << last.out;
+    EXPECT_EQ(Kv({"restore"}), 3);
+    EXPECT_EQ(TestDrives::Read(c / "AUTOEXEC.BAT"), workAutoexec);
+    EXPECT_FALSE(fs::exists(home));
 }
 
 TEST_F(CommandAndScreenTest, TheFullScreenSelectAsksAboutAMissingDriverAndNoChangesNothing) {

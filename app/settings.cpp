@@ -243,6 +243,13 @@ bool TakeOverHandover() {
     if (line.empty()) return false;  // nothing handed over
     settings.bootDrive = line[0];
     SetFieldText(settings.homeDirectory, std::string_view(line).substr(1));
+    // Settings already in that home (a reinstallation, a kv select from the host before this
+    // first start) are kept, with the entries they record in force; only the home is handed over.
+    const Settings handed = settings;
+    if (LoadSettings() != 0) {
+        settings.bootDrive = handed.bootDrive;
+        settings.homeDirectory = handed.homeDirectory;
+    }
     SaveSettings();
     platform::ReplaceFile(HomePath("kv.run"), "exit\n", platform::FileType::Text);
     return true;

@@ -93,6 +93,7 @@ std::string HomeDirectoryPath();
 // boot drive in force): false, and nothing changed, for anything else.
 bool TakeHomeArgument(std::string_view argument);
 // Takes over install.dat from the current directory, if there is one: boot drive and home
-// directory from its line, the file deleted, the settings saved, and "exit" in kv.run.
+// directory from its line, the file deleted, the settings saved (those already in that home
+// kept but for the home), and "exit" in kv.run.
 // True when it handed over a home.
 bool TakeOverHandover();

@@ -188,4 +188,27 @@ TEST_F(SettingsTest, TheHandoverMovesTheHomeAndIsTakenOnce) {
     EXPECT_EQ(settings.bootDrive, 'C');
 }
 
+// Install writes install.dat; a kv select from the host may come before the first start,
+// and a reinstallation finds the options saved. The handover keeps them and moves the home.
+TEST_F(SettingsTest, TheHandoverKeepsTheSettingsAlreadyInTheHome) {
+    const std::filesystem::path tools = c / "TOOLS" / "KV";
+    std::filesystem::create_directories(tools);
+    ASSERT_TRUE(platform::SelectDrive('C'));
+    std::string kept = StartSettingsByHand();
+    kept[222] = 'd';
+    kept.replace(223, 10, "\\ELSEWHERE");
+    kept.replace(479, 10, "auto003.kv");
+    kept.replace(492, 9, "cfg001.kv");
+    Put16(kept, 15, 8);  // the tab width
+    TestDrives::Write(tools / "Kolvaran.cfg", kept);
+    TestDrives::Write(c / "install.dat", "C\\TOOLS\\KV");
+    ASSERT_TRUE(TakeOverHandover());
+    std::string expected = kept;
+    expected[222] = 'C';
+    expected.replace(223, 10, std::string("\\TOOLS\\KV\0", 10));
+    EXPECT_EQ(TestDrives::Read(tools / "Kolvaran.cfg"), expected);
+    EXPECT_EQ(FieldText(settings.currentAutoexec), "auto003.kv");
+    EXPECT_EQ(HomeDirectoryPath(), "C:\\TOOLS\\KV");
+}
+
 }  // namespace

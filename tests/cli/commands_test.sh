@@ -47,6 +47,59 @@ env -i PATH=/usr/bin:/bin KOLVARAN_DRIVE_C="$drive" KOLVARAN_RESTART='echo resta
 [[ $? == 0 && $(tail -n 1 "$work/out") == restarted ]] || fail "select --restart: $(cat "$work/out" "$work/err")"
 cmp -s "$drive/CONFIG.SYS" "$drive/KOLVARAN/cfg000.kv" || fail "select --restart did not write CONFIG.SYS"
 
+# Installed in C:\TOOLS\KV by the real install: a host shell has neither the home the boot
+# passes after KV.EXE nor install.dat, and kv list, status and select find the home from
+# the KV.EXE line of AUTOEXEC.BAT, leaving the files as the full-screen kv does.
+idrive=$work/installed tools=$work/installed/TOOLS/KV
+mkdir -p "$idrive/DOS"
+printf '@ECHO OFF\r\nPATH C:\\DOS\r\n' >"$idrive/AUTOEXEC.BAT"
+printf 'FILES=20\r\n' >"$idrive/CONFIG.SYS"
+(cd "$build/dist" && printf '\n\n\\TOOLS\\KV\ny\n' |
+    env -i PATH=/usr/bin:/bin KOLVARAN_DRIVE_C="$idrive" KOLVARAN_RESTART=true ./install >"$work/out" 2>&1) ||
+    fail "install into C:\\TOOLS\\KV: $(cat "$work/out")"
+installed=$'@ECHO OFF\r\nPATH C:\\DOS\r\nC:\\TOOLS\\KV\\KV.EXE C:\\TOOLS\\KV\r\n'
+[[ $(cat "$idrive/AUTOEXEC.BAT"; echo .) == "$installed." ]] || fail "install wrote: $(cat -A "$idrive/AUTOEXEC.BAT")"
+# An entry "Games" as Add makes it from that AUTOEXEC.BAT, linked to a Config entry.
+printf '@ECHO OFF\r\nSET GAMES=1\r\nC:\\TOOLS\\KV\\KV.EXE C:\\TOOLS\\KV\r\n' >"$tools/auto000.kv"
+printf 'FILES=40\r\n' >"$tools/cfg000.kv"
+{ printf 'Games'; head -c 61 /dev/zero; printf 'auto000.kv'; head -c 3 /dev/zero; printf 'cfg000.kv'
+  head -c 17 /dev/zero; printf '\000\000\000\000\065\000'; } >"$tools/desc.kv"
+[[ $(stat -c %s "$tools/desc.kv") == 111 ]] || fail "the installed fixture record is not 111 bytes"
+irun() { env -i PATH=/usr/bin:/bin KOLVARAN_DRIVE_C="$idrive" "$kv" "$@" </dev/null >"$work/out" 2>"$work/err"; }
+irun list
+[[ $? == 0 && $(sed -n 2p "$work/out") == '  autoexec  Games        auto000.kv  cfg000.kv' ]] ||
+    fail "list without --home: $(cat "$work/out" "$work/err")"
+irun status
+[[ $? == 0 && $(sed -n 2p "$work/out") == "Home directory:   C:\\TOOLS\\KV ($tools)" ]] ||
+    fail "status without --home: $(cat "$work/out" "$work/err")"
+irun select Games
+[[ $? == 3 && ! -s $work/err ]] || fail "select without --home: $(cat "$work/out" "$work/err")"
+cmp -s "$idrive/AUTOEXEC.BAT" "$tools/auto000.kv" || fail "AUTOEXEC.BAT is not Games's copy"
+cmp -s "$idrive/CONFIG.SYS" "$tools/cfg000.kv" || fail "CONFIG.SYS is not Games's partner's copy"
+[[ $(cat "$tools/lastboot.bat"; echo .) == "$installed." ]] || fail "the replaced AUTOEXEC.BAT is not kept"
+[[ $(dd if="$tools/Kolvaran.cfg" bs=1 skip=479 count=23 status=none | tr -d '\0') == auto000.kvcfg000.kv ]] ||
+    fail "the settings do not record Games in force"
+[[ -e $idrive/KOLVARAN ]] && fail "a command made the default home"
+irun status
+grep -qF 'C:\AUTOEXEC.BAT:  auto000.kv "Games", as selected' "$work/out" || fail "status after select: $(cat "$work/out")"
+
+# The first start of the boot (from the drive's root, with the home after KV.EXE) takes
+# over install.dat and keeps the entries that kv select put in force.
+if command -v tmux >/dev/null; then
+    tmux -S "$work/tmux-boot" new-session -d -x 80 -y 25 \
+        "cd '$idrive' && env KOLVARAN_DRIVE_C='$idrive' TERM=xterm '$tools/kv' 'C:\\TOOLS\\KV'; sleep 60"
+    for _ in $(seq 100); do
+        [[ $(tmux -S "$work/tmux-boot" capture-pane -p) == *"Run A Program"* ]] && break
+        sleep 0.1
+    done
+    tmux -S "$work/tmux-boot" kill-server
+    for _ in $(seq 50); do [[ -e $idrive/install.dat ]] || break; sleep 0.1; done
+    [[ -e $idrive/install.dat ]] && fail "the first start did not take over install.dat"
+    irun status
+    grep -qF 'C:\AUTOEXEC.BAT:  auto000.kv "Games", as selected' "$work/out" ||
+        fail "status after the first start: $(cat "$work/out")"
+fi
+
 # The manual page renders without a warning.
 if command -v groff >/dev/null; then
     groff -man -Tutf8 -ww -P-cbou "$page" >"$work/page" 2>"$work/warnings" || fail "groff failed"
