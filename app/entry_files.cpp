@@ -36,6 +36,16 @@ std::string BootPath(std::int16_t kind) {
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
+// C:\KOLVARAN, the one home the start finds without an argument.
+bool IsDefaultHome(char drive, std::string_view directory) {
+    constexpr std::string_view standard = "\\kolvaran";
+    if (Lower(drive) != 'c') return false;
+    if (directory.size() != standard.size()) return false;
+    for (std::size_t i = 0; i < directory.size(); ++i)
+        if (Lower(directory[i]) != standard[i]) return false;
+    return true;
+}
+
 }  // namespace
 
 std::string CannotCreateText(const char* what) {
@@ -155,7 +165,11 @@ bool AddBootEntry(std::int16_t kind, std::string description) {
     if (kind == ENTRY_AUTOEXEC && !ContainsStartLine(text)) {
         // On its own line, also when the boot file's last line had no line end.
         if (!text.empty() && text.back() != '\n') text += '\n';
-        text += HomePath("kv.exe") + "\n";
+        text += HomePath("kv.exe");
+        // A home other than the default goes along as the argument the start reads it from,
+        // as install writes it: the entry must not send the next boot back to \kolvaran.
+        if (!IsDefaultHome(settings.bootDrive, FieldText(settings.homeDirectory))) text += " " + HomeDirectoryPath();
+        text += "\n";
     }
     std::string entryPath = HomePath(FieldText(own));
     if (!WriteTextFile(text, entryPath)) {

@@ -104,6 +104,20 @@ TEST_F(EntryFilesTest, ANewAutoexecEntryStartsKvAgainUnlessItDoesAlready) {
     EXPECT_TRUE(Errors().empty());
 }
 
+// In a home other than the default the start line names it, as install's line does, so
+// that selecting the entry does not send the next boot back to \kolvaran.
+TEST_F(EntryFilesTest, TheStartLineOfANewEntryNamesAHomeOtherThanTheDefault) {
+    TestDrives::Write(c / "TOOLS" / "KV" / "desc.kv", "");
+    SetFieldText(settings.homeDirectory, "\\TOOLS\\KV");
+    BuildCataloguePath();
+    TestDrives::Write(c / "AUTOEXEC.BAT", "PATH C:\\DOS\r\n");
+    ClearRecord(catalogue.autoexecRecord);
+    ASSERT_TRUE(AddBootEntry(ENTRY_AUTOEXEC, "Tools"));
+    EXPECT_EQ(TestDrives::Read(c / "TOOLS" / "KV" / "auto000.kv"),
+              "PATH C:\\DOS\r\nc:\\TOOLS\\KV\\kv.exe c:\\TOOLS\\KV\r\n");
+    EXPECT_TRUE(Errors().empty());
+}
+
 TEST_F(EntryFilesTest, ANewConfigEntryIsACopyOfTheBootFile) {
     TestDrives::Write(c / "config.sys", "DEVICE=HIMEM.SYS\r\nFILES=30");
     ClearRecord(catalogue.configRecord);
