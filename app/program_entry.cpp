@@ -143,6 +143,15 @@ void FollowSettingsHome() {
     CreateCatalogueIfMissing();
 }
 
+// kv.run says "exit" while kv runs, so that a kill or a power cut reruns no earlier program
+// at the next boot; only a program run under way names its batch there. A start that finds
+// the exit line writes nothing; one that cannot write it goes on, as the end does.
+void LeaveExitInRunBatch() {
+    const std::string path = HomePath("kv.run");
+    if (platform::ReadFile(path, platform::FileType::Binary) == platform::EncodeText("exit\n")) return;
+    platform::ReplaceFile(path, "exit\n", platform::FileType::Text);
+}
+
 }  // namespace
 
 void RegisterKolvaranClasses() {
@@ -182,6 +191,7 @@ int RunKolvaran(const char* programPath, ConsoleEvents events, const char* homeA
             platform::RemoveLeftoverNewFiles({std::string(1, settings.bootDrive) + ":\\", HomePath("")});
             // With the settings loaded: a change of the boot files cut short is carried out.
             FinishBootChange();
+            LeaveExitInRunBatch();
             SendMessage(application, SETFOCUS, 1, 0);
             ShowRecoveredDocuments();
             SendMessage(application, COMMAND, ID_PROGEXEC, 0);

@@ -1,6 +1,12 @@
 // The program kv from start to end as a user meets it: the start on the default drive, the
 // frame, the ways out (the exit question, Alt+F4, Reboot, a request from outside) with their
 // exit status and kv.run, the installer's handover, and the boxes of the main procedure.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -11,6 +17,7 @@
 #include "app/settings.h"
 #include "core/messages.h"
 #include "core/screen.h"
+#include "platform/fault_injection.h"
 
 namespace {
 
@@ -44,11 +51,44 @@ TEST_F(EntryTest, TheExitQuestionAnsweredNoKeepsEverything) {
         EXPECT_FALSE(ScreenHas("Exit Kolvaran?"));
         EXPECT_EQ(console.Char(40, 12), 176);  // the frame is whole again
         EXPECT_EQ(exitRequested, 1);
-        EXPECT_FALSE(HomeFileExists("kv.run"));
+        EXPECT_EQ(HomeFile("kv.run"), "exit\r\n");  // since the start
     });
     Leave();
     EXPECT_EQ(RunProgram(), 0);
     EXPECT_EQ(HomeFile("kv.run"), "exit\r\n");
+}
+
+// kv killed once its first list is up (a crash, a power cut) reruns no earlier program at
+// the next boot: kv.run says "exit" from the start on. A start that finds exactly that line
+// writes nothing to it.
+TEST_F(EntryTest, AStartKilledAtTheFirstListLeavesExitInKvRun) {
+    const std::optional<std::string> befores[] = {"c:\\kolvaran\\tmp.run\r\n", std::nullopt, "exit\n",
+                                                  "exit\r\n"};
+    const std::filesystem::path log = drives.Root() / "steps.log";
+    for (const auto& before : befores) {
+        SCOPED_TRACE(before.value_or("no kv.run"));
+        std::filesystem::remove(home / "kv.run");
+        if (before) platform::TestDrives::Write(home / "kv.run", *before);
+        std::filesystem::remove(log);
+        console.ClearScript();
+        Then([this] {
+            if (!ScreenHas("Run A Program")) _exit(3);
+            raise(SIGKILL);
+        });
+        const pid_t child = fork();
+        if (child == 0) {
+            setenv("KOLVARAN_TEST_STEP_LOG", log.c_str(), 1);
+            platform::ResetFileSteps();
+            RunKolvaran(nullptr);
+            _exit(4);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the child ended with " << status;
+        EXPECT_EQ(HomeFile("kv.run"), "exit\r\n");
+        const bool written = platform::TestDrives::Read(log).find("kv.run") != std::string::npos;
+        EXPECT_EQ(written, before != "exit\r\n");
+    }
 }
 
 // A Reboot answered No leaves the exit question and the exit line as they were: every way
@@ -213,7 +253,7 @@ TEST_F(EntryTest, KvRunGoesToTheHomeDirectoryInForceAtTheEnd) {
     Leave();
     EXPECT_EQ(RunProgram(), 0);
     EXPECT_EQ(platform::TestDrives::Read(c / "tools" / "kv" / "kv.run"), "exit\r\n");
-    EXPECT_FALSE(HomeFileExists("kv.run"));
+    EXPECT_EQ(HomeFile("kv.run"), "exit\r\n");  // the start's, before the move
     EXPECT_EQ(catalogue.cataloguePath, "c:\\tools\\kv\\desc.kv");  // the catalogue went along
 }
 

@@ -166,24 +166,73 @@ private:
         return all;
     }
 
-    // Step 6: AUTOEXEC.BAT starts kv; false when it could not be written.
-    bool AddStartLine(bool& created) {
+    // kv finds C:\KOLVARAN by itself; any other home is named behind the program, where kv
+    // takes it from at every start.
+    bool DefaultHome() const { return config_.drive == 'C' && config_.home == DEFAULT_HOME; }
+
+    std::string StartLine(std::string_view program) const {
+        std::string line = HomeFile(program);
+        if (!DefaultHome()) line.append(" ").append(HomePath());
+        return line;
+    }
+
+    // A line as install writes it, in any letter case: "D:\HOME\KV.EXE", alone or followed by
+    // " D:\HOME" naming the same directory. True when it starts another installation than
+    // this one (or this one without the home it needs); any other line is the user's own.
+    bool StartsAnotherInstallation(std::string_view line) const {
+        const std::string upper = UpperText(line);
+        const std::size_t blank = upper.find(' ');
+        const std::string_view program = std::string_view(upper).substr(0, blank);
+        constexpr std::string_view name = "\\KV.EXE";
+        if (!program.ends_with(name)) return false;
+        const std::string_view home = program.substr(0, program.size() - name.size());
+        if (home.size() < 3 || home[0] < 'A' || home[0] > 'Z' || home[1] != ':' || home[2] != '\\') return false;
+        const bool argument = blank != std::string::npos;
+        if (argument && std::string_view(upper).substr(blank + 1) != home) return false;
+        return home != HomePath() || (!argument && !DefaultHome());
+    }
+
+    // Step 6: AUTOEXEC.BAT starts the kv of this installation; false when it could not be
+    // written. A start line install wrote for an earlier installation is replaced in place,
+    // or the boot would go on starting the old copy in the old home; every other byte stays.
+    bool WriteStartLine(bool& created) {
         std::string path = std::string(1, config_.drive) + ":\\autoexec.bat";
         created = !platform::FileExists(path);
-        if (created) return WriteOrReport(path, HomeFile("kv.exe") + "\n", platform::FileType::Text);
+        if (created) return WriteOrReport(path, StartLine("kv.exe") + "\n", platform::FileType::Text);
         auto bytes = platform::ReadFile(path, platform::FileType::Binary);
         if (!bytes) {
             io_.err << "Cannot read " << path << "\n";
             return false;
         }
-        // What DOS reads of the file ends at a Ctrl+Z; the line goes before it.
+        // What DOS reads of the file ends at a Ctrl+Z.
         std::string text = bytes->substr(0, bytes->find('\x1A'));
-        if (UpperText(platform::DecodeText(text)).find("KV.EXE") != std::string::npos) return true;
-        std::string line = HomeFile("KV.EXE");
-        if (config_.home != DEFAULT_HOME) line.append(" ").append(HomePath());
-        if (!text.empty() && text.back() != '\n') text += "\r\n";
-        text += line + "\r\n";
-        return WriteOrReport(path, text, platform::FileType::Binary);
+        if (UpperText(platform::DecodeText(text)).find("KV.EXE") == std::string::npos) {
+            // The line goes before the Ctrl+Z, on a line of its own.
+            if (!text.empty() && text.back() != '\n') text += "\r\n";
+            text += StartLine("KV.EXE") + "\r\n";
+            return WriteOrReport(path, text, platform::FileType::Binary);
+        }
+        std::string updated;
+        bool replaced = false;
+        for (std::size_t at = 0; at < text.size();) {
+            std::size_t end = text.find('\n', at);
+            end = end == std::string::npos ? text.size() : end + 1;
+            std::string_view line = std::string_view(text).substr(at, end - at);
+            std::size_t content = line.size();
+            if (content > 0 && line[content - 1] == '\n') --content;
+            if (content > 0 && line[content - 1] == '\r') --content;
+            if (StartsAnotherInstallation(line.substr(0, content))) {
+                updated += StartLine("KV.EXE");
+                updated += line.substr(content);
+                replaced = true;
+            } else {
+                updated += line;
+            }
+            at = end;
+        }
+        if (!replaced) return true;
+        updated += bytes->substr(text.size());
+        return WriteOrReport(path, updated, platform::FileType::Binary);
     }
 
     // The handover file and the start line come last, once everything they point at is
@@ -204,7 +253,7 @@ private:
         if (!WriteOrReport(handover, std::string(1, config_.drive) + config_.home, platform::FileType::Text))
             return 1;
         bool created = false;
-        if (!AddStartLine(created)) {
+        if (!WriteStartLine(created)) {
             if (earlierHandover)
                 platform::ReplaceFile(handover, *earlierHandover, platform::FileType::Binary);
             else

@@ -96,7 +96,7 @@ TEST_F(InstallerTest, AnExistingDirectoryIsUsedOnlyWhenTheUserSaysSo) {
     platform::SelectDrive('A');
     fs::create_directories(d / "kolvaran");
     TestDrives::Write(d / "kolvaran" / "desc.kv", std::string(111, 'x'));  // an earlier installation
-    TestDrives::Write(d / "AUTOEXEC.BAT", "d:\\kolvaran\\kv.exe");          // mentions it, without a line end
+    TestDrives::Write(d / "AUTOEXEC.BAT", "d:\\kolvaran\\kv.exe");          // its start line, without a line end
     ASSERT_EQ(Install("\nD\n\ny\nn\n\n\nyes\ny\n"), 0);
     std::string firstRound = std::string(QUESTIONS) + "Boot disk drive: [C] " +
                              "\nKolvaran home directory [\\KOLVARAN] " + Summary('D', "\\KOLVARAN") +
@@ -106,13 +106,21 @@ TEST_F(InstallerTest, AnExistingDirectoryIsUsedOnlyWhenTheUserSaysSo) {
                               "Directory exists, use it? (Y/N): ";
     EXPECT_EQ(out, firstRound + secondRound);
     EXPECT_EQ(TestDrives::Read(d / "kolvaran" / "desc.kv"), std::string(111, 'x'));  // kept
-    EXPECT_EQ(TestDrives::Read(d / "AUTOEXEC.BAT"), "d:\\kolvaran\\kv.exe");
+    // Only C:\KOLVARAN is found without the home named behind the program.
+    EXPECT_EQ(TestDrives::Read(d / "AUTOEXEC.BAT"), "D:\\KOLVARAN\\KV.EXE D:\\KOLVARAN");
     EXPECT_EQ(TestDrives::Read(d / "install.dat"), "D\\KOLVARAN");
 }
 
 TEST_F(InstallerTest, WithoutAutoexecItIsCreatedAndNothingIsRestarted) {
     ASSERT_EQ(Install("\n\n\ny\n"), 0);
     EXPECT_EQ(TestDrives::Read(c / "autoexec.bat"), "C:\\KOLVARAN\\kv.exe\r\n");
+    EXPECT_TRUE(started.empty());
+
+    // Another home is named behind the program, as in a line added to an existing file.
+    fs::remove_all(c);
+    fs::create_directories(c);
+    ASSERT_EQ(Install("\n\n\\tools\\kv\ny\n"), 0);
+    EXPECT_EQ(TestDrives::Read(c / "autoexec.bat"), "C:\\TOOLS\\KV\\kv.exe C:\\TOOLS\\KV\r\n");
     EXPECT_TRUE(started.empty());
 }
 
@@ -176,6 +184,61 @@ TEST_F(InstallerTest, AReinstallationKeepsTheCatalogueAndTheEntryAndProgramFiles
     EXPECT_EQ(TestDrives::Read(home / "kv"), "kv program");  // the programs are new
     EXPECT_EQ(TestDrives::Read(c / "AUTOEXEC.BAT"), "PATH C:\\DOS\r\nC:\\KOLVARAN\\KV.EXE\r\n");
     EXPECT_EQ(TestDrives::Read(c / "install.dat"), "C\\KOLVARAN");
+}
+
+// A reinstallation into another home makes install's own start line name the new copy and
+// home in place, or every boot after the first would start the old copy in the old home.
+// Every other byte stays, and a line the user wrote is the user's.
+TEST_F(InstallerTest, AReinstallationElsewhereMovesTheStartLineAndNothingElse) {
+    struct Case {
+        const char* what;
+        const char* answers;
+        std::string before;
+        std::string after;
+    };
+    const std::string toTools = "\n\n\\tools\\kv\ny\n";
+    const Case cases[] = {
+        {"from the default home, CR LF, a Ctrl+Z and what follows it kept", toTools.c_str(),
+         "@ECHO OFF\r\nC:\\KOLVARAN\\KV.EXE\r\nREM c:\\kolvaran\\kv.exe\r\nPATH C:\\DOS\x1A\r\njunk",
+         "@ECHO OFF\r\nC:\\TOOLS\\KV\\KV.EXE C:\\TOOLS\\KV\r\nREM c:\\kolvaran\\kv.exe\r\nPATH C:\\DOS\x1A\r\njunk"},
+        {"back to the default home, in lower case with LF only", "\n\n\ny\n",
+         "path c:\\dos\nc:\\tools\\kv\\kv.exe c:\\tools\\kv\nprompt $p$g\n",
+         "path c:\\dos\nC:\\KOLVARAN\\KV.EXE\nprompt $p$g\n"},
+        {"the same home, written without the home behind the program", toTools.c_str(),
+         "C:\\TOOLS\\KV\\kv.exe", "C:\\TOOLS\\KV\\KV.EXE C:\\TOOLS\\KV"},
+        {"from another drive, the last line without a line end", toTools.c_str(),
+         "PATH C:\\DOS\r\nD:\\OLD\\KV.EXE D:\\OLD", "PATH C:\\DOS\r\nC:\\TOOLS\\KV\\KV.EXE C:\\TOOLS\\KV"},
+        {"already right", toTools.c_str(), "c:\\tools\\kv\\KV.EXE C:\\TOOLS\\KV\r\n",
+         "c:\\tools\\kv\\KV.EXE C:\\TOOLS\\KV\r\n"},
+        {"lines of the user's own", toTools.c_str(),
+         "IF EXIST C:\\KOLVARAN\\KV.EXE C:\\KOLVARAN\\KV.EXE\r\nC:\\KOLVARAN\\KV.EXE /X\r\n"
+         "C:\\KOLVARAN\\KV.EXE C:\\OTHER\r\n C:\\KOLVARAN\\KV.EXE\r\nKV.EXE\r\n",
+         "IF EXIST C:\\KOLVARAN\\KV.EXE C:\\KOLVARAN\\KV.EXE\r\nC:\\KOLVARAN\\KV.EXE /X\r\n"
+         "C:\\KOLVARAN\\KV.EXE C:\\OTHER\r\n C:\\KOLVARAN\\KV.EXE\r\nKV.EXE\r\n"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        fs::remove_all(c);
+        fs::create_directories(c);
+        TestDrives::Write(c / "AUTOEXEC.BAT", test.before);
+        started.clear();
+        ASSERT_EQ(Install(test.answers), 0);
+        EXPECT_EQ(err, "");
+        EXPECT_EQ(TestDrives::Read(c / "AUTOEXEC.BAT"), test.after);
+        EXPECT_EQ(started.size(), 1u);
+    }
+}
+
+TEST_F(InstallerTest, AFailedReinstallationElsewhereKeepsTheEarlierStartLine) {
+    const std::string autoexec = "PATH C:\\DOS\r\nC:\\KOLVARAN\\KV.EXE\r\n";
+    TestDrives::Write(c / "AUTOEXEC.BAT", autoexec);
+    TestDrives::Write(c / "install.dat", "C\\KOLVARAN");
+    fs::remove(a / "reboot.exe");
+    EXPECT_EQ(Install("\n\n\\tools\\kv\ny\n"), 1);
+    EXPECT_EQ(err, "Cannot copy reboot.exe\nNot every file was copied; AUTOEXEC.BAT was not changed.\n");
+    EXPECT_EQ(TestDrives::Read(c / "AUTOEXEC.BAT"), autoexec);
+    EXPECT_EQ(TestDrives::Read(c / "install.dat"), "C\\KOLVARAN");
+    EXPECT_TRUE(started.empty());
 }
 
 // Whatever fails, AUTOEXEC.BAT and install.dat are as they were and nothing restarts.

@@ -101,4 +101,11 @@ files=$(cd "$DRIVE" && ls -A | LC_ALL=C sort | tr '\n' ' ')
 files=$(cd "$HOME_DIR" && ls -A | LC_ALL=C sort | tr '\n' ' ')
 [[ $files == "Kolvaran.HLP Kolvaran.TXT Kolvaran.cfg auto000.kv auto001.kv desc.kv kv kv.run lastboot.bat lastboot.rec lastboot.sys reboot.exe " ]] ||
     fail "the home directory holds: $files"
+
+# Installed again into another home: the start line in force starts the new copy with its
+# home, in place, and the rest of the boot file stays as it was.
+install_kolvaran '\n\n\\tools\\kv\ny\n' TOOLS/KV
+expect_bytes "$DRIVE/AUTOEXEC.BAT" "${games_autoexec}C:\\\\TOOLS\\\\KV\\\\KV.EXE C:\\\\TOOLS\\\\KV\r\n"
+expect_bytes "$DRIVE/install.dat" 'C\\TOOLS\\KV'
+expect_bytes "$DRIVE/CONFIG.SYS" "$sample_config"
 echo "PASS"

@@ -134,15 +134,16 @@ click_on() { locate "$1"; click_at "$ROW" "$COL"; }
 double_click_on() { locate "$1"; double_click_at "$ROW" "$COL"; }
 
 # Installs Kolvaran onto the drive as a user would: install run from the distribution folder,
-# which is then drive A:, RETURN to every question and Y to the configuration. reboot.exe at
-# its end runs true in place of a restart. kv is then the installed copy.
+# which is then drive A:, RETURN to every question and Y to the configuration, or the answers
+# in $1 (a printf format) for the home whose folder on the drive is $2. reboot.exe at its end
+# runs true in place of a restart. kv is then the installed copy.
 install_kolvaran() {
     [[ -x $DIST/install ]] || fail "no install in the distribution folder '$DIST'"
     local status=0
-    (cd "$DIST" && printf '\n\n\ny\n' | KOLVARAN_DRIVE_C="$DRIVE" KOLVARAN_RESTART=true \
+    (cd "$DIST" && printf -- "${1:-\n\n\ny\n}" | KOLVARAN_DRIVE_C="$DRIVE" KOLVARAN_RESTART=true \
         timeout 20 ./install >"$WORK/install.out" 2>&1) || status=$?
     ((status == 0)) || { cat "$WORK/install.out"; fail "install ended with status $status"; }
-    HOME_DIR="$DRIVE/KOLVARAN"
+    HOME_DIR="$DRIVE/${2:-KOLVARAN}"
     KV="$HOME_DIR/kv"
     [[ -x $KV ]] || { cat "$WORK/install.out"; fail "install did not copy kv"; }
 }
