@@ -1,113 +1,16 @@
+// The byte parser of terminal input: the state machine, CSI and SS3 sequences, the legacy
+// keys, mouse reports, bracketed paste, focus and the replies to queries.
 #include "platform/input_decoder.h"
 
 #include <algorithm>
 #include <cstdio>
 
 #include "platform/cp437.h"
+#include "platform/input_decoder_internal.h"
 
 namespace platform {
 
 namespace {
-
-// --- The one table of PC key combinations -----------------------------------------------
-
-// The codes the BIOS (and the message system, for Shift+Ins, Ctrl+Ins, Shift+Del and
-// Alt+Backspace) gives a key plain and under Shift, Ctrl and Alt; 0 where it gives none,
-// and the key then arrives as its plain code with the modifier bits in the shift byte.
-struct KeyRow {
-    KeyCode plain, shifted, ctrl, alt;
-};
-
-constexpr KeyCode Fn(int base, int n) { return static_cast<KeyCode>(base + n); }
-
-constexpr KeyRow kKeyTable[] = {
-    {0, 0, 0, 0},                                            // None
-    {KEY_UP, 0, 0, 0},                                       // Up
-    {KEY_DN, 0, 0, 0},                                       // Down
-    {KEY_LEFT, 0, KEY_CTRL_LEFT, 0},                         // Left
-    {KEY_RIGHT, 0, KEY_CTRL_RIGHT, 0},                       // Right
-    {KEY_HOME, 0, KEY_CTRL_HOME, 0},                         // Home
-    {KEY_END, 0, KEY_CTRL_END, 0},                           // End
-    {KEY_PGUP, 0, KEY_CTRL_PGUP, 0},                         // PageUp
-    {KEY_PGDN, 0, KEY_CTRL_PGDN, 0},                         // PageDown
-    {KEY_INS, KEY_SHIFT_INS, KEY_CTRL_INS, 0},               // Insert
-    {KEY_DEL, KEY_SHIFT_DEL, 0, 0},                          // Delete
-    {0, 0, 0, 0},                                            // Begin (keypad 5)
-    {Fn(KEY_F1, 0), Fn(KEY_SHIFT_F1, 0), Fn(KEY_CTRL_F1, 0), Fn(KEY_ALT_F1, 0)},
-    {Fn(KEY_F1, 1), Fn(KEY_SHIFT_F1, 1), Fn(KEY_CTRL_F1, 1), Fn(KEY_ALT_F1, 1)},
-    {Fn(KEY_F1, 2), Fn(KEY_SHIFT_F1, 2), Fn(KEY_CTRL_F1, 2), Fn(KEY_ALT_F1, 2)},
-    {Fn(KEY_F1, 3), Fn(KEY_SHIFT_F1, 3), Fn(KEY_CTRL_F1, 3), Fn(KEY_ALT_F1, 3)},
-    {Fn(KEY_F1, 4), Fn(KEY_SHIFT_F1, 4), Fn(KEY_CTRL_F1, 4), Fn(KEY_ALT_F1, 4)},
-    {Fn(KEY_F1, 5), Fn(KEY_SHIFT_F1, 5), Fn(KEY_CTRL_F1, 5), Fn(KEY_ALT_F1, 5)},
-    {Fn(KEY_F1, 6), Fn(KEY_SHIFT_F1, 6), Fn(KEY_CTRL_F1, 6), Fn(KEY_ALT_F1, 6)},
-    {Fn(KEY_F1, 7), Fn(KEY_SHIFT_F1, 7), Fn(KEY_CTRL_F1, 7), Fn(KEY_ALT_F1, 7)},
-    {Fn(KEY_F1, 8), Fn(KEY_SHIFT_F1, 8), Fn(KEY_CTRL_F1, 8), Fn(KEY_ALT_F1, 8)},
-    {Fn(KEY_F1, 9), Fn(KEY_SHIFT_F1, 9), Fn(KEY_CTRL_F1, 9), Fn(KEY_ALT_F1, 9)},
-    {ExtendedKey(0x85), ExtendedKey(0x87), ExtendedKey(0x89), ExtendedKey(0x8B)},  // F11
-    {ExtendedKey(0x86), ExtendedKey(0x88), ExtendedKey(0x8A), ExtendedKey(0x8C)},  // F12
-    {KEY_TAB, KEY_SHIFT_TAB, 0, 0},                          // Tab
-    {KEY_ENTER, 0, 0, 0},                                    // Enter
-    {KEY_ESC, 0, 0, 0},                                      // Escape
-    {KEY_BS, 0, 0, KEY_ALT_BS},                              // Backspace
-};
-static_assert(std::size(kKeyTable) == static_cast<std::size_t>(TerminalKey::Backspace) + 1);
-
-// Alt with the punctuation keys of the main block, as the enhanced BIOS gives them.
-struct AltPunctuation {
-    char ch;
-    KeyCode code;
-};
-constexpr AltPunctuation kAltPunctuation[] = {
-    {'-', KEY_ALT_MINUS},      {'=', ExtendedKey(0x83)}, {'[', ExtendedKey(0x1A)},
-    {']', ExtendedKey(0x1B)},  {';', ExtendedKey(0x27)}, {'\'', ExtendedKey(0x28)},
-    {'`', ExtendedKey(0x29)},  {'\\', ExtendedKey(0x2B)}, {',', ExtendedKey(0x33)},
-    {'.', ExtendedKey(0x34)},  {'/', ExtendedKey(0x35)},
-};
-
-// The unshifted key of a shifted character on the US layout; Alt combinations are named
-// by the key, whatever Shift makes of it.
-char32_t UnshiftedUs(char32_t c, bool& shifted) {
-    constexpr char kShiftedChars[] = "~!@#$%^&*()_+{}|:\"<>?";
-    constexpr char kBaseChars[] = "`1234567890-=[]\\;',./";
-    shifted = false;
-    if (c >= 'A' && c <= 'Z') {
-        shifted = true;
-        return c - 'A' + 'a';
-    }
-    for (std::size_t i = 0; i + 1 < sizeof kShiftedChars; ++i) {
-        if (c == static_cast<char32_t>(kShiftedChars[i])) {
-            shifted = true;
-            return static_cast<char32_t>(kBaseChars[i]);
-        }
-    }
-    return c;
-}
-
-bool IsAsciiLetter(char32_t c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-// xterm and kitty modifier parameters (value - 1): 1 Shift, 2 Alt, 4 Ctrl. Super, Hyper,
-// Meta and the lock states have no place in the PC shift byte (a lock bit there would
-// stop the Alt key alone from opening the menu bar).
-std::uint8_t ShiftFromModifierBits(int bits) {
-    std::uint8_t s = 0;
-    if (bits & 1) s |= SHIFT_LEFT;
-    if (bits & 2) s |= SHIFT_ALT;
-    if (bits & 4) s |= SHIFT_CTRL;
-    return s;
-}
-
-// Kitty key numbers.
-constexpr std::uint32_t kKittyLeftShift = 57441;
-constexpr std::uint32_t kKittyLeftAlt = 57443;
-constexpr std::uint32_t kKittyRightShift = 57447;
-constexpr std::uint32_t kKittyRightAlt = 57449;
-constexpr std::uint32_t kKittyFirstModifier = 57441;
-constexpr std::uint32_t kKittyLastModifier = 57454;  // ISO_LEVEL5_SHIFT
-constexpr std::uint32_t kKittyLevel3Shift = 57453;   // AltGr on many layouts
-constexpr std::uint32_t kKittyFirstLock = 57358;     // Caps, Scroll, Num Lock
-constexpr std::uint32_t kKittyLastLock = 57360;
-// Key identities for keys that come in the functional (non-u) forms.
-constexpr std::uint32_t kFunctionalKeyId = 0x110000;
 
 TerminalKey TildeKey(int n, bool linuxConsole, std::uint8_t& extraShift) {
     extraShift = 0;
@@ -167,59 +70,9 @@ TerminalKey LetterKey(std::uint8_t final) {
     }
 }
 
-// Keys of the kitty protocol's private range and the C0 keys of its u form.
-TerminalKey KittyFunctionalKey(std::uint32_t code, char32_t& character) {
-    character = 0;
-    switch (code) {
-        case 9: return TerminalKey::Tab;
-        case 13: return TerminalKey::Enter;
-        case 27: return TerminalKey::Escape;
-        case 8:
-        case 127: return TerminalKey::Backspace;
-        case 57414: return TerminalKey::Enter;  // KP_ENTER
-        case 57417: return TerminalKey::Left;
-        case 57418: return TerminalKey::Right;
-        case 57419: return TerminalKey::Up;
-        case 57420: return TerminalKey::Down;
-        case 57421: return TerminalKey::PageUp;
-        case 57422: return TerminalKey::PageDown;
-        case 57423: return TerminalKey::Home;
-        case 57424: return TerminalKey::End;
-        case 57425: return TerminalKey::Insert;
-        case 57426: return TerminalKey::Delete;
-        case 57427: return TerminalKey::Begin;
-        default: break;
-    }
-    if (code >= 57399 && code <= 57408) {  // KP_0 .. KP_9
-        character = U'0' + (code - 57399);
-        return TerminalKey::None;
-    }
-    constexpr char32_t kKeypadOps[] = U"./*-+\0=,";  // KP_DECIMAL .. KP_SEPARATOR
-    if (code >= 57409 && code <= 57416 && code != 57414) {
-        character = kKeypadOps[code - 57409];
-        return TerminalKey::None;
-    }
-    return TerminalKey::None;
-}
+}  // namespace
 
-bool IsKittyPrivate(std::uint32_t code) { return code >= 57344 && code <= 63743; }
-
-// One CSI sequence taken apart: an optional private marker, fields split by ';' and
-// sub-fields by ':' (empty ones are -1), intermediates and the final byte.
-struct CsiParts {
-    char marker = 0;
-    int fieldCount = 0;
-    std::array<std::array<int, 8>, 8> fields{};
-    std::array<int, 8> subCount{};
-    std::string intermediates;
-    bool bad = false;
-
-    int Get(int field, int sub = 0, int fallback = -1) const {
-        if (field >= fieldCount || sub >= subCount[static_cast<std::size_t>(field)]) return fallback;
-        int v = fields[static_cast<std::size_t>(field)][static_cast<std::size_t>(sub)];
-        return v < 0 ? fallback : v;
-    }
-};
+namespace input_internal {
 
 CsiParts ParseCsi(const std::string& body) {
     CsiParts p;
@@ -261,53 +114,31 @@ CsiParts ParseCsi(const std::string& body) {
     return p;
 }
 
-}  // namespace
-
-// --- Key code lookup ----------------------------------------------------------------------
-
-KeyCode KeyCodeFor(TerminalKey key, std::uint8_t shiftState) {
-    const KeyRow& row = kKeyTable[static_cast<std::size_t>(key)];
-    if ((shiftState & SHIFT_ALT) && row.alt) return row.alt;
-    if ((shiftState & SHIFT_CTRL) && row.ctrl) return row.ctrl;
-    if ((shiftState & SHIFT_EITHER) && row.shifted) return row.shifted;
-    return row.plain;
+void EmitKey(std::vector<InputEvent>& out, KeyCode code, std::uint8_t shift, bool repeat,
+             std::uint32_t keyId) {
+    if (code == 0) return;
+    InputEvent e;
+    e.type = InputEventType::Key;
+    e.key = {code, shift};
+    e.repeat = repeat;
+    e.keyId = keyId;
+    out.push_back(e);
 }
 
-KeyCode KeyCodeForCharacter(char32_t c, std::uint8_t shiftState) {
-    switch (c) {
-        case 8:
-        case 0x7F: return KeyCodeFor(TerminalKey::Backspace, shiftState);
-        case 9: return KeyCodeFor(TerminalKey::Tab, shiftState);
-        case 13: return KeyCodeFor(TerminalKey::Enter, shiftState);
-        case 27: return KeyCodeFor(TerminalKey::Escape, shiftState);
-        default: break;
-    }
-    if (shiftState & SHIFT_ALT) {
-        bool shifted = false;
-        char32_t base = UnshiftedUs(c, shifted);
-        if (base >= 'a' && base <= 'z') return kAltLetterKeys[base - 'a'];
-        if (base >= '0' && base <= '9') return kAltDigitKeys[base - '0'];
-        for (const auto& p : kAltPunctuation)
-            if (base == static_cast<char32_t>(p.ch)) return p.code;
-    }
-    if (shiftState & SHIFT_CTRL) {
-        if (IsAsciiLetter(c)) return static_cast<KeyCode>(c & 0x1F);
-        switch (c) {
-            case '[': return KEY_ESC;
-            case '\\': return 0x1C;
-            case ']': return 0x1D;
-            case '^':
-            case '6': return 0x1E;
-            case '_':
-            case '-':
-            case '/': return 0x1F;
-            default: break;
-        }
-    }
-    if (c > 0 && c < 0x20) return static_cast<KeyCode>(c);
-    if (auto b = UnicodeToCp437(c)) return *b;
-    return 0;
+void EmitLayoutCharacter(std::vector<InputEvent>& out, KeyCode code, std::uint8_t shift,
+                         bool repeat, std::uint32_t keyId) {
+    EmitKey(out, code, shift, repeat, keyId);
+    if (code != 0) out.back().key.layoutCharacter = true;
 }
+
+}  // namespace input_internal
+
+using input_internal::CsiParts;
+using input_internal::EmitKey;
+using input_internal::EmitLayoutCharacter;
+using input_internal::ParseCsi;
+using input_internal::ShiftFromModifierBits;
+using input_internal::UnshiftedUs;
 
 // --- Event text ----------------------------------------------------------------------------
 
@@ -354,176 +185,6 @@ std::string DescribeInputEvent(const InputEvent& e) {
 }
 
 // --- The decoder ---------------------------------------------------------------------------
-
-namespace {
-
-void EmitKey(std::vector<InputEvent>& out, KeyCode code, std::uint8_t shift, bool repeat = false,
-             std::uint32_t keyId = 0) {
-    if (code == 0) return;
-    InputEvent e;
-    e.type = InputEventType::Key;
-    e.key = {code, shift};
-    e.repeat = repeat;
-    e.keyId = keyId;
-    out.push_back(e);
-}
-
-// A character of the keyboard layout: only the keypad's own keys are keypad keys.
-void EmitLayoutCharacter(std::vector<InputEvent>& out, KeyCode code, std::uint8_t shift,
-                         bool repeat = false, std::uint32_t keyId = 0) {
-    EmitKey(out, code, shift, repeat, keyId);
-    if (code != 0) out.back().key.layoutCharacter = true;
-}
-
-}  // namespace
-
-// The kitty and legacy key paths share this: modifier tracking, held keys, event types.
-struct KittyDecoding {
-    InputDecoder& d;
-    std::vector<InputEvent>& out;
-
-    bool Held(std::uint32_t code) const {
-        return code >= kKittyFirstModifier && code <= kKittyLastModifier &&
-               (d.heldModifierKeys_ & (1u << (code - kKittyFirstModifier)));
-    }
-
-    // The shift byte of a key event: Shift, Ctrl and Alt from the event's modifiers, the
-    // side of Shift from which Shift keys are held.
-    std::uint8_t KeyShift(int bits) const {
-        std::uint8_t s = ShiftFromModifierBits(bits);
-        if (s & SHIFT_LEFT) {
-            bool left = Held(kKittyLeftShift), right = Held(kKittyRightShift);
-            if (right) s = static_cast<std::uint8_t>((s & ~SHIFT_LEFT) | SHIFT_RIGHT | (left ? SHIFT_LEFT : 0));
-        }
-        return s;
-    }
-
-    bool AltGrHeld() const {
-        return Held(kKittyLevel3Shift) || (Held(kKittyRightAlt) && !Held(kKittyLeftAlt));
-    }
-
-    // The real state: as KeyShift, but Alt only for the left Alt key, since the right one is
-    // AltGr on many layouts and must not open the menu bar on its own.
-    void UpdateState(int bits) {
-        if (!d.options_.trackModifiers) return;
-        std::uint8_t s = KeyShift(bits);
-        if ((s & SHIFT_ALT) && AltGrHeld()) s = static_cast<std::uint8_t>(s & ~SHIFT_ALT);
-        if (s != d.modifierState_) {
-            d.modifierState_ = s;
-            InputEvent e;
-            e.type = InputEventType::Modifiers;
-            e.shiftState = s;
-            out.push_back(e);
-        }
-    }
-
-    // Returns false for a release (the caller emits no key).
-    bool TrackKey(std::uint32_t keyId, int type) {
-        if (!d.options_.trackModifiers) return type != 3;
-        auto it = std::find(d.heldKeys_.begin(), d.heldKeys_.end(), keyId);
-        if (type == 3) {
-            if (it != d.heldKeys_.end()) d.heldKeys_.erase(it);
-            return false;
-        }
-        if (it == d.heldKeys_.end() && d.heldKeys_.size() < 32) d.heldKeys_.push_back(keyId);
-        return true;
-    }
-
-    void Release(KeyCode code, std::uint32_t keyId) {
-        InputEvent e;
-        e.type = InputEventType::KeyRelease;
-        e.key = {code, 0};
-        e.keyId = keyId;
-        out.push_back(e);
-    }
-
-    // A functional key (cursor block, F-keys, Enter ...) with modifier bits and event type.
-    void Functional(TerminalKey key, int bits, int type, std::uint8_t extraShift, bool fromKitty) {
-        std::uint32_t keyId = kFunctionalKeyId + static_cast<std::uint32_t>(key);
-        if (fromKitty) UpdateState(bits);
-        std::uint8_t shift = static_cast<std::uint8_t>((fromKitty ? KeyShift(bits) : ShiftFromModifierBits(bits)) | extraShift);
-        KeyCode code = KeyCodeFor(key, shift);
-        if (fromKitty) {
-            if (!TrackKey(keyId, type)) {
-                if (type == 3) Release(code, keyId);
-                return;
-            }
-        } else if (type == 3) {
-            return;
-        }
-        EmitKey(out, code, shift, type == 2, fromKitty ? keyId : 0);
-    }
-
-    // A kitty u-form event: code[:shifted[:base]] ; mods[:type] ; text.
-    void KeyU(const CsiParts& p) {
-        int codeField = p.Get(0, 0, 0);
-        if (codeField <= 0) return;
-        auto code = static_cast<std::uint32_t>(codeField);
-        int shiftedKey = p.Get(0, 1);
-        int baseKey = p.Get(0, 2);
-        int bits = std::max(0, p.Get(1, 0, 1) - 1);
-        int type = p.Get(1, 1, 1);
-
-        if (code >= kKittyFirstModifier && code <= kKittyLastModifier) {
-            std::uint32_t bit = 1u << (code - kKittyFirstModifier);
-            if (type == 3) d.heldModifierKeys_ &= ~bit;
-            else d.heldModifierKeys_ |= bit;
-            UpdateState(bits);
-            return;
-        }
-        if ((code >= kKittyFirstLock && code <= kKittyLastLock)) {
-            UpdateState(bits);
-            return;
-        }
-        char32_t keypadChar = 0;
-        TerminalKey key = KittyFunctionalKey(code, keypadChar);
-        if (key != TerminalKey::None) {
-            Functional(key, bits, type, 0, true);
-            return;
-        }
-        if (IsKittyPrivate(code) && keypadChar == 0) {  // F13.., media keys, menu ...
-            UpdateState(bits);
-            TrackKey(code, type);
-            return;
-        }
-
-        UpdateState(bits);
-        std::uint8_t shift = KeyShift(bits);
-        TrackKey(code, type);
-        bool repeat = type == 2;
-
-        // Typed text: a key that produced characters without Ctrl, and without an Alt that
-        // is not AltGr.
-        bool ctrl = shift & SHIFT_CTRL, alt = shift & SHIFT_ALT;
-        bool hasText = p.fieldCount >= 3 && p.Get(2, 0) > 0;
-        if (type == 3) {
-            char32_t c = keypadChar ? keypadChar : static_cast<char32_t>(code);
-            Release(KeyCodeForCharacter(c, 0), code);
-            return;
-        }
-        if (hasText && !ctrl && (!alt || AltGrHeld())) {
-            if (alt) shift = static_cast<std::uint8_t>(shift & ~SHIFT_ALT);
-            for (int i = 0; i < p.subCount[2]; ++i) {
-                int cp = p.Get(2, i);
-                if (cp <= 0) continue;
-                if (auto b = UnicodeToCp437(static_cast<char32_t>(cp))) {
-                    if (keypadChar != 0) EmitKey(out, *b, shift, repeat, code);
-                    else EmitLayoutCharacter(out, *b, shift, repeat, code);
-                }
-            }
-            return;
-        }
-        char32_t c = keypadChar ? keypadChar : static_cast<char32_t>(code);
-        if ((ctrl || alt) && c >= 0x80 && baseKey > 0 && baseKey < 0x80)
-            c = static_cast<char32_t>(baseKey);  // a shortcut on a non-Latin layout
-        if ((shift & SHIFT_EITHER) && !ctrl && !alt) {
-            if (shiftedKey > 0) c = static_cast<char32_t>(shiftedKey);
-            else if (c >= 'a' && c <= 'z') c = c - 'a' + 'A';
-        }
-        if (keypadChar != 0) EmitKey(out, KeyCodeForCharacter(c, shift), shift, repeat, code);
-        else EmitLayoutCharacter(out, KeyCodeForCharacter(c, shift), shift, repeat, code);
-    }
-};
 
 InputDecoder::InputDecoder(DecoderOptions options) : options_(options) {}
 
