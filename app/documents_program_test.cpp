@@ -12,6 +12,7 @@
 #include "menus_dialogs/menu_model.h"
 #include "app/kolvaran_fixture.h"
 #include "menus_dialogs/file_dialogs.h"
+#include "platform/screen_renderer.h"
 
 namespace {
 
@@ -219,6 +220,84 @@ TEST_F(DocumentProgramTest, CtrlWClosesTheDocumentAsCtrlF4Does) {
     });
     Then([this] { EXPECT_FALSE(ScreenHas("Untitled")); });
     Leave();
+    EXPECT_EQ(RunProgram(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// What the terminal is sent for keys typed into a document at 80x25, as the renderer turns
+// the presented screens into bytes: a typed character is the rest of its row, the status
+// bar's column and the cursor's move back; a Down only the status bar's line and the move.
+// No cursor hiding around such one-row updates, and no colour change beyond the two the
+// row and the status bar need.
+TEST_F(DocumentProgramTest, ATypedCharacterAndADownSendOnlyTheirCellsAndTheCursor) {
+    messageSystem.localTime = [](int& hour, int& minute) { hour = 9, minute = 41; };
+    std::string text;
+    for (int i = 1; i <= 30; ++i) text += "Line " + std::to_string(i) + " keyboard batch driver config\r\n";
+    platform::TestDrives::Write(c / "SAMPLE.TXT", text);
+    platform::ScreenRenderer renderer;
+    auto frame = [this, &renderer] {
+        std::string out;
+        renderer.Render(console.Cells(), 80, 25,
+                        platform::CursorFromShape(console.CursorColumn(), console.CursorRow(),
+                                                  console.CursorShape(), 80, 25),
+                        out);
+        return out;
+    };
+    Alt(KEY_ALT_F);
+    Key('o');
+    Then([this] {
+        ASSERT_TRUE(ScreenHas("Open File"));
+        console.Type("SAMPLE.TXT");
+        console.Key(KEY_ENTER);
+    });
+    Then([&] {
+        ASSERT_TRUE(ScreenHas("Line 1 keyboard"));
+        ASSERT_TRUE(ScreenHas("Line:   0  Column:  0"));
+        frame();
+        console.Type("x");
+    });
+    const std::size_t lineLength = std::string("Line 1 keyboard batch driver config").size();
+    for (std::size_t typed = 1; typed <= 11; ++typed) {
+        Then([&, typed] {
+            const std::string out = frame();
+            // The row from the typed character on, a colour for it and one for the status
+            // bar, a move there, the column's changed digits and a move back.
+            const std::size_t back = std::to_string(console.CursorColumn() + 1).size() + 5;
+            const std::size_t budget = lineLength + 1 + 10 + 8 + (typed == 10 ? 2 : 1) + back;
+            // (The first follows a whole frame that left other colours in force.)
+            if (typed > 1) {
+                EXPECT_LE(out.size(), budget) << typed << ": " << testing::PrintToString(out);
+            }
+            EXPECT_EQ(out.find("\x1b[?25"), std::string::npos) << typed << ": " << testing::PrintToString(out);
+            if (typed < 11) console.Type("x");
+            else console.Key(KEY_DN);
+        });
+    }
+    for (int line = 1; line <= 12; ++line) {
+        Then([&, line] {
+            const std::string out = frame();
+            // A move to the status bar's line number, its changed digits (two when it gains
+            // one) and the move back to the cursor.
+            const std::size_t back = std::to_string(console.CursorRow() + 1).size() +
+                                     std::to_string(console.CursorColumn() + 1).size() + 4;
+            EXPECT_LE(out.size(), 8 + (line == 10 ? 2u : 1u) + back) << line << ": " << testing::PrintToString(out);
+            EXPECT_EQ(out.find("\x1b[?25"), std::string::npos) << line << ": " << testing::PrintToString(out);
+            if (line < 12) console.Key(KEY_DN);
+        });
+    }
+    Then([this] { EXPECT_TRUE(ScreenHas("Line:  12  Column: 11")); });
+    Alt(KEY_ALT_X);
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Exit Kolvaran?"));
+        console.Type("y");
+    });
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Text changed. Save it?"));
+        console.Type("n");
+    });
     EXPECT_EQ(RunProgram(), 0);
 }
 
