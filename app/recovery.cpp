@@ -62,23 +62,31 @@ std::vector<RecoveredDocument> ReadRecoveryList() {
 std::vector<RecoveredDocument> KeepChangedDocuments(Window* parent) {
     std::vector<RecoveredDocument> kept;
     if (parent == nullptr) return kept;
+    // Added to what an earlier end kept and no start has shown yet. Each file is named in
+    // the list before it is written, so that an end cut short anywhere leaves no kept file
+    // unnamed; a start passes over a name whose file never came.
+    std::string list;
+    for (const RecoveredDocument& entry : ReadRecoveryList()) {
+        const bool there = platform::FileExists(HomePath(entry.recoveryFile));
+        ForgetDiskError();
+        if (there) list += entry.recoveryFile + '\t' + entry.document + '\n';
+    }
     for (Window* child = FirstChild(parent); child != nullptr; child = NextSibling(parent, child)) {
         if (!IsDocumentWindow(child) || child->textModified == 0) continue;
         const std::string name = FreeRecoveryName();
         if (name.empty()) break;
+        const std::string* path = DocumentPath(child);
+        const RecoveredDocument entry{name, path != nullptr ? *path : std::string(kUntitled)};
+        const std::string longer = list + entry.recoveryFile + '\t' + entry.document + '\n';
+        const bool listed = platform::ReplaceFile(HomePath(kRecoveryListName), longer, platform::FileType::Text);
+        ForgetDiskError();
+        // Without the list the text is still kept, if unnamed.
         const bool written = platform::ReplaceFile(HomePath(name), TextOf(child), platform::FileType::Text);
         ForgetDiskError();
         if (!written) continue;
-        const std::string* path = DocumentPath(child);
-        kept.push_back({name, path != nullptr ? *path : std::string(kUntitled)});
+        if (listed) list = longer;
+        kept.push_back(entry);
     }
-    if (kept.empty()) return kept;
-    // Added to what an earlier end kept and no start has shown yet.
-    std::string list;
-    for (const RecoveredDocument& entry : ReadRecoveryList()) list += entry.recoveryFile + '\t' + entry.document + '\n';
-    for (const RecoveredDocument& entry : kept) list += entry.recoveryFile + '\t' + entry.document + '\n';
-    platform::ReplaceFile(HomePath(kRecoveryListName), list, platform::FileType::Text);
-    ForgetDiskError();
     return kept;
 }
 

@@ -3,13 +3,18 @@
 // and the next start names what was kept.
 #include "app/recovery.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "app/documents.h"
 #include "app/kolvaran_fixture.h"
 #include "menus_dialogs/file_dialogs.h"
+#include "platform/fault_injection.h"
 
 namespace {
 
@@ -107,6 +112,61 @@ TEST_F(RecoveryTest, UnchangedDocumentsLeaveNothingAndTheStatusStillTellsTheSign
     EXPECT_EQ(RunProgram(Signals()), 128 + SIGINT);
     EXPECT_FALSE(HomeFileExists("recover.lst"));
     EXPECT_FALSE(HomeFileExists("recov001.txt"));
+}
+
+TEST_F(RecoveryTest, AnEndKilledAtEveryStepOfTheRecoveryStillNamesEachFileItKept) {
+    // A second signal is let go by while the files are written; only a kill can cut the end
+    // short. Whatever it left, the next start names every recovery file there is, and no
+    // half-written file remains.
+    int step = 1;
+    for (bool killed = true; killed; ++step) {
+        SCOPED_TRACE("killed at step " + std::to_string(step));
+        for (const auto& entry : std::filesystem::directory_iterator(home))
+            if (entry.path().filename() != "desc.kv") std::filesystem::remove(entry.path());
+        ResetKolvaranState();
+        RegisterKolvaranClasses();
+        ResetDocuments();
+        ResetFileDialogState();
+        std::filesystem::current_path(c);
+        platform::ResetDosFiles();
+        quitWith = 0;
+        console.ClearScript();
+        Key(KEY_ESC);  // the program list
+        TypeIntoTwoDocumentsThenSignal(SIGHUP);
+        const pid_t child = fork();
+        if (child == 0) {
+            setenv("KOLVARAN_TEST_KILL_AT", std::to_string(step).c_str(), 1);
+            platform::ResetFileSteps();
+            _exit(RunProgram(Signals()) == 128 + SIGHUP ? 0 : 2);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        killed = WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+        if (!killed) {
+            EXPECT_EQ(status, 0) << "the child's script did not run through";
+        }
+
+        const std::string listed = HomeFileExists("recover.lst") ? HomeFile("recover.lst") : std::string();
+        ResetKolvaranState();
+        RegisterKolvaranClasses();
+        ResetDocuments();
+        console.ClearScript();
+        Then([this, listed] {
+            for (const char* name : {"recov001.txt", "recov002.txt"}) {
+                if (!HomeFileExists(name)) continue;
+                EXPECT_NE(listed.find(name), std::string::npos) << name << " is kept but not named";
+                EXPECT_TRUE(ScreenHas(std::string(name) + "  ")) << name;
+            }
+            if (!listed.empty()) console.Key(KEY_ENTER);
+        });
+        Then([this] { console.Key(KEY_ESC); });
+        Leave();
+        EXPECT_EQ(RunProgram(), 0);
+        for (const auto& entry : std::filesystem::directory_iterator(home))
+            EXPECT_EQ(entry.path().filename().string().find(".new-"), std::string::npos) << entry.path();
+        ASSERT_LT(step, 100);
+    }
+    EXPECT_GT(step, 6) << "two files and their list take more steps than that";
 }
 
 }  // namespace

@@ -291,7 +291,10 @@ void ScreenRenderer::WriteRow(std::span<const CellWord> row, int y, std::string&
         while (x < end) {
             const Look& l = want[static_cast<std::size_t>(x)];
             int blanks = blankToEnd[static_cast<std::size_t>(x)];
-            if (features_.backgroundErase && x + blanks == w && end - x >= 4) {
+            // Erasing paints the background colour but not reverse video.
+            const bool erasable = features_.backgroundErase &&
+                                  !(features_.colors == RendererFeatures::Colors::None && l.bg != 0);
+            if (erasable && x + blanks == w && end - x >= 4) {
                 // The rest of the row is blank and mostly changed: erase to its end.
                 SetGraphics(false, out);
                 SetColorsFor(l, out);
@@ -304,7 +307,7 @@ void ScreenRenderer::WriteRow(std::span<const CellWord> row, int y, std::string&
             while (x + same < end && Blank(want[static_cast<std::size_t>(x + same)]) &&
                    want[static_cast<std::size_t>(x + same)].bg == l.bg)
                 ++same;
-            if (features_.backgroundErase && same >= 12 && x + same < w) {
+            if (erasable && same >= 12 && x + same < w) {
                 SetGraphics(false, out);
                 SetColorsFor(l, out);
                 out += "\x1b[";

@@ -133,6 +133,28 @@ TEST(ScreenRenderer, WithoutColoursAttributesBecomeReverseBoldDimAndUnderline) {
     EXPECT_FALSE(m.At(1, 0).look.underline) << out;
 }
 
+// Erasing paints only the background colour, never reverse video: without colours a
+// reversed blank stretch (a menu row, a selection) is written out, or it would show as a
+// hole of plain cells.
+TEST(ScreenRenderer, WithoutColoursReversedBlanksAreWrittenNotErased) {
+    RendererFeatures f;
+    f.colors = RendererFeatures::Colors::None;
+    for (const bool toTheEnd : {false, true}) {
+        SCOPED_TRACE(toTheEnd ? "blanks to the end of the row" : "blanks inside the row");
+        ScreenRenderer r(f);
+        std::vector<CellWord> cells(30, MakeCell(' ', 0x07));
+        std::string out;
+        r.Render(cells, 30, 1, {}, out);
+        cells[0] = MakeCell('C', 0x78);  // an inactive menu row: dim on reverse
+        for (int i = 1; i < 30; ++i) cells[static_cast<std::size_t>(i)] = MakeCell(' ', 0x70);
+        if (!toTheEnd) cells[29] = MakeCell('|', 0x70);
+        r.Render(cells, 30, 1, {}, out);
+        TerminalModel m(30, 1);
+        m.Run(out);
+        for (int x = 0; x < 30; ++x) EXPECT_TRUE(m.At(x, 0).look.reverse) << "column " << x << ": " << out;
+    }
+}
+
 // Without double lines the focused frame stands out by a bright colour (bold where it is
 // bright already), and shadows are cells of the shadow colour.
 TEST(ScreenRenderer, WithoutDoubleLinesTheFocusedFrameIsBrightAndShadowsAreShade) {
