@@ -62,6 +62,21 @@ std::string Shown(std::string_view text, bool lines = false) {
     return out;
 }
 
+// A host path as the host names it (UTF-8 stays UTF-8), with its control bytes as their
+// glyphs: its names may come from a stored file such as AUTOEXEC.BAT.
+std::string ShownHost(std::string_view path) {
+    std::string out;
+    for (char c : path) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if (byte < 0x20 || byte == 0x7f) {
+            platform::AppendUtf8(out, platform::Cp437ToUnicode(byte));
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 // Characters, not bytes: every CP437 glyph takes one column.
 std::size_t Columns(std::string_view utf8) {
     return static_cast<std::size_t>(
@@ -108,7 +123,7 @@ std::string HostOf(std::string_view dosPath) {
 // The DOS path shown, with the host path as the host names it.
 std::string WithHost(std::string_view dosPath) {
     const std::string host = HostOf(dosPath);
-    return Shown(ShownPath(dosPath)) + (host.empty() ? "" : " (" + host + ")");
+    return Shown(ShownPath(dosPath)) + (host.empty() ? "" : " (" + ShownHost(host) + ")");
 }
 
 // A NAME from the host's command line, in UTF-8, as the CP437 text the catalogue holds;
@@ -355,7 +370,7 @@ private:
     static std::string Described(const CatalogueRecord& record) {
         std::string files = FieldText(record.autoexecFile);
         if (!FieldEmpty(record.configFile)) files += (files.empty() ? "" : ", ") + FieldText(record.configFile);
-        return "\"" + Shown(FieldText(record.description)) + "\" (" + files + ")";
+        return "\"" + Shown(FieldText(record.description)) + "\" (" + Shown(files) + ")";
     }
 
     int Select(const Options& options) {
@@ -427,7 +442,7 @@ private:
             const std::string to = after ? platform::DecodeText(*after) : "";
             std::vector<std::string> a = SplitLines(Shown(from, true)), b = SplitLines(Shown(to, true));
             std::string diff = UnifiedDiff(a, b, shown + (before ? "" : " (none)"),
-                                           shown + " (" + FieldText(*entry) + ")");
+                                           shown + " (" + Shown(FieldText(*entry)) + ")");
             if (diff.empty()) diff = "# " + shown + ": only the line ends change\n";
             out_ += diff;
         }
@@ -438,7 +453,7 @@ private:
         std::string why;
         auto kept = KeptBootPair(&why);
         if (!kept) {
-            err_ += "kv: nothing to restore: " + why + "\n";
+            err_ += "kv: nothing to restore: " + Shown(why) + "\n";
             return 1;
         }
         return Finish(ChangeBootPair(*kept), "The boot files already hold what the last change replaced.",

@@ -377,6 +377,34 @@ TEST_F(CommandLineTest, DiffShowsWhatSelectWouldChange) {
                                                "-DEVICE=C:\\DOS\\HIMEM.SYS\n-FILES=30\n+FILES=20\n");
 }
 
+// Entry file names and a home are bytes of stored files too (desc.kv, AUTOEXEC.BAT): no
+// message or diff of the commands sends their control bytes to the terminal.
+TEST_F(CommandLineTest, NamesFromStoredFilesReachNoTerminalAsControlSequences) {
+    const std::string name = "e\x1b[2J.kv";
+    TestDrives::Write(home / name, kOldAutoexec + "X:\\GONE.EXE\r\n");
+    TestDrives::Write(home / "desc.kv", RecordBytesByHand("Esc", name, "", "", 0, ENTRY_AUTOEXEC));
+    const std::string shown = "e\u2190[2J.kv";
+    Result r = Kv({"diff", "Esc"});
+    EXPECT_EQ(r.out, "--- C:\\AUTOEXEC.BAT\n+++ C:\\AUTOEXEC.BAT (" + shown + ")\n@@ -1,2 +1,3 @@\n"
+                     " @ECHO OFF\n PATH C:\\DOS\n+X:\\GONE.EXE\n");
+    r = Kv({"select", "Esc"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("--force selects \"Esc\" (" + shown + ") anyway\n"), std::string::npos) << r.err;
+    r = Kv({"select", "Esc", "--force"});
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.out, "The boot files now hold \"Esc\" (" + shown + "); restart to use them.\n");
+
+    TestDrives::Write(c / "AUTOEXEC.BAT", "C:\\K\x1b]0;x\x07\\KV.EXE\r\n");
+    r = Kv({"status"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.find_first_of("\x1b\x07"), std::string::npos) << r.err;
+    fs::create_directories(c / "K\x1b]0;x\x07");
+    r = Kv({"restore"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.find_first_of("\x1b\x07"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("kv: nothing to restore: "), std::string::npos) << r.err;
+}
+
 TEST(UnifiedDiffTest, HunksKeepThreeLinesOfContext) {
     std::vector<std::string> a, b;
     for (int i = 1; i <= 20; ++i) a.push_back(std::to_string(i));
