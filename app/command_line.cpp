@@ -542,8 +542,12 @@ int RunCommandLine(const std::vector<std::string>& given, CommandOutput& output)
     // The records as the full-screen program has them at its start.
     ResetSettings();
     if (!options->home.empty()) {
-        settings.bootDrive = options->home[0];
-        SetFieldText(settings.homeDirectory, std::string_view(options->home).substr(2));
+        // Taken as the boot's argument is: a drive letter, and no longer than the settings
+        // hold it, or another folder would be the home.
+        if (!TakeHomeArgument(options->home)) {
+            output.err += "kv: --home takes a drive and a directory, such as C:\\KOLVARAN\n";
+            return 1;
+        }
     } else {
         TakeBootHome();
     }

@@ -269,12 +269,18 @@ TEST_F(CommandLineTest, SelectWritesTheLinkedPairAndSaysWhetherTheBootFilesChang
 TEST_F(CommandLineTest, AnUnknownOrAmbiguousNameOrABadCommandChangesNothing) {
     TestDrives::Write(home / "desc.kv", TestDrives::Read(home / "desc.kv") +
                                             RecordBytesByHand("Work", "auto002.kv", "", "", 555, ENTRY_AUTOEXEC));
+    // A home too long for the settings' field, which would be cut to the folder it starts with.
+    const std::string longFolder(254, 'a');
+    fs::create_directories(c / longFolder);
+    const std::string badHome = "kv: --home takes a drive and a directory, such as C:\\KOLVARAN\n";
     const std::string before = Snapshot();
     struct Case {
         std::vector<std::string> args;
         std::string err;
     };
     const Case cases[] = {
+        {{"list", "--home", "C:\\" + longFolder + "\\sub"}, badHome},
+        {{"list", "--home", "1:\\KOLVARAN"}, badHome},
         {{"select", "Work"},
          "kv: \"Work\" names more than one entry:\n  autoexec  Work  auto001.kv\n  autoexec  Work  auto002.kv\n"},
         {{"select", "Nope"},
