@@ -62,17 +62,26 @@ std::string Shown(std::string_view text, bool lines = false) {
     return out;
 }
 
-// A host path as the host names it (UTF-8 stays UTF-8), with its control bytes as their
-// glyphs: its names may come from a stored file such as AUTOEXEC.BAT.
+// A host path as the host names it (UTF-8 stays UTF-8), with its control characters, C1
+// ones included, and bytes that are not UTF-8 as CP437 glyphs: its names may come from a
+// stored file such as AUTOEXEC.BAT.
 std::string ShownHost(std::string_view path) {
     std::string out;
-    for (char c : path) {
-        const auto byte = static_cast<std::uint8_t>(c);
-        if (byte < 0x20 || byte == 0x7f) {
-            platform::AppendUtf8(out, platform::Cp437ToUnicode(byte));
-        } else {
-            out += c;
+    for (std::size_t i = 0; i < path.size();) {
+        const auto lead = static_cast<std::uint8_t>(path[i]);
+        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+        bool whole = length != 0 && i + length <= path.size();
+        for (std::size_t k = 1; whole && k < length; ++k)
+            whole = (static_cast<std::uint8_t>(path[i + k]) & 0xc0) == 0x80;
+        const bool control = lead < 0x20 || lead == 0x7f ||
+                             (whole && length == 2 && lead == 0xc2 && static_cast<std::uint8_t>(path[i + 1]) < 0xa0);
+        if (!whole || control) {
+            platform::AppendUtf8(out, platform::Cp437ToUnicode(lead));
+            ++i;
+            continue;
         }
+        out.append(path.substr(i, length));
+        i += length;
     }
     return out;
 }
