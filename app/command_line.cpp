@@ -65,14 +65,22 @@ std::string Shown(std::string_view text, bool lines = false) {
 // A host path as the host names it (UTF-8 stays UTF-8), with its control characters, C1
 // ones included, and bytes that are not UTF-8 as CP437 glyphs: its names may come from a
 // stored file such as AUTOEXEC.BAT.
+// The length of the UTF-8 sequence at `at`, or 0 when none begins there.
+std::size_t Utf8Length(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<std::uint8_t>(text[at]);
+    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    if (length == 0 || at + length > text.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k)
+        if ((static_cast<std::uint8_t>(text[at + k]) & 0xc0) != 0x80) return 0;
+    return length;
+}
+
 std::string ShownHost(std::string_view path) {
     std::string out;
     for (std::size_t i = 0; i < path.size();) {
         const auto lead = static_cast<std::uint8_t>(path[i]);
-        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
-        bool whole = length != 0 && i + length <= path.size();
-        for (std::size_t k = 1; whole && k < length; ++k)
-            whole = (static_cast<std::uint8_t>(path[i + k]) & 0xc0) == 0x80;
+        const std::size_t length = Utf8Length(path, i);
+        const bool whole = length != 0;
         const bool control = lead < 0x20 || lead == 0x7f ||
                              (whole && length == 2 && lead == 0xc2 && static_cast<std::uint8_t>(path[i + 1]) < 0xa0);
         if (!whole || control) {
@@ -96,10 +104,16 @@ std::size_t Columns(std::string_view utf8) {
 // control characters escaped, the rest as UTF-8.
 std::string Json(std::string_view text, bool cp437 = true) {
     std::string out = "\"";
-    for (char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x80 && cp437) {
+        // A host path's byte that is not UTF-8 would spoil the JSON: it shows as its glyph.
+        if (byte >= 0x80 && (cp437 || Utf8Length(text, i) == 0)) {
             platform::AppendUtf8(out, platform::Cp437ToUnicode(byte));
+        } else if (byte >= 0x80) {
+            const std::size_t length = Utf8Length(text, i);
+            out.append(text.substr(i, length));
+            i += length - 1;
         } else if (c == '"' || c == '\\') {
             out += '\\';
             out += c;

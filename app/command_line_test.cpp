@@ -411,6 +411,11 @@ TEST_F(CommandLineTest, NamesFromStoredFilesReachNoTerminalAsControlSequences) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err.find('\x9b'), std::string::npos) << r.err;
     }
+    // A host path in JSON stays valid UTF-8.
+    fs::create_directories(c / "K\x9b" "2J");
+    r = Kv({"status", "--json"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"homeDirectoryHost\": \"" + (c / "K\u00a2" "2J").string() + "\""), std::string::npos) << r.out;
     TestDrives::Write(c / "AUTOEXEC.BAT", "C:\\K\x1b]0;x\x07\\KV.EXE\r\n");
     fs::create_directories(c / "K\x1b]0;x\x07");
     r = Kv({"restore"});
