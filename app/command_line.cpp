@@ -62,6 +62,38 @@ std::string Shown(std::string_view text, bool lines = false) {
     return out;
 }
 
+// A host path as the host names it (UTF-8 stays UTF-8), with its control characters, C1
+// ones included, and bytes that are not UTF-8 as CP437 glyphs: its names may come from a
+// stored file such as AUTOEXEC.BAT.
+// The length of the UTF-8 sequence at `at`, or 0 when none begins there.
+std::size_t Utf8Length(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<std::uint8_t>(text[at]);
+    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    if (length == 0 || at + length > text.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k)
+        if ((static_cast<std::uint8_t>(text[at + k]) & 0xc0) != 0x80) return 0;
+    return length;
+}
+
+std::string ShownHost(std::string_view path) {
+    std::string out;
+    for (std::size_t i = 0; i < path.size();) {
+        const auto lead = static_cast<std::uint8_t>(path[i]);
+        const std::size_t length = Utf8Length(path, i);
+        const bool whole = length != 0;
+        const bool control = lead < 0x20 || lead == 0x7f ||
+                             (whole && length == 2 && lead == 0xc2 && static_cast<std::uint8_t>(path[i + 1]) < 0xa0);
+        if (!whole || control) {
+            platform::AppendUtf8(out, platform::Cp437ToUnicode(lead));
+            ++i;
+            continue;
+        }
+        out.append(path.substr(i, length));
+        i += length;
+    }
+    return out;
+}
+
 // Characters, not bytes: every CP437 glyph takes one column.
 std::size_t Columns(std::string_view utf8) {
     return static_cast<std::size_t>(
@@ -72,10 +104,16 @@ std::size_t Columns(std::string_view utf8) {
 // control characters escaped, the rest as UTF-8.
 std::string Json(std::string_view text, bool cp437 = true) {
     std::string out = "\"";
-    for (char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x80 && cp437) {
+        // A host path's byte that is not UTF-8 would spoil the JSON: it shows as its glyph.
+        if (byte >= 0x80 && (cp437 || Utf8Length(text, i) == 0)) {
             platform::AppendUtf8(out, platform::Cp437ToUnicode(byte));
+        } else if (byte >= 0x80) {
+            const std::size_t length = Utf8Length(text, i);
+            out.append(text.substr(i, length));
+            i += length - 1;
         } else if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
@@ -108,7 +146,7 @@ std::string HostOf(std::string_view dosPath) {
 // The DOS path shown, with the host path as the host names it.
 std::string WithHost(std::string_view dosPath) {
     const std::string host = HostOf(dosPath);
-    return Shown(ShownPath(dosPath)) + (host.empty() ? "" : " (" + host + ")");
+    return Shown(ShownPath(dosPath)) + (host.empty() ? "" : " (" + ShownHost(host) + ")");
 }
 
 // A NAME from the host's command line, in UTF-8, as the CP437 text the catalogue holds;
@@ -355,7 +393,7 @@ private:
     static std::string Described(const CatalogueRecord& record) {
         std::string files = FieldText(record.autoexecFile);
         if (!FieldEmpty(record.configFile)) files += (files.empty() ? "" : ", ") + FieldText(record.configFile);
-        return "\"" + Shown(FieldText(record.description)) + "\" (" + files + ")";
+        return "\"" + Shown(FieldText(record.description)) + "\" (" + Shown(files) + ")";
     }
 
     int Select(const Options& options) {
@@ -427,7 +465,7 @@ private:
             const std::string to = after ? platform::DecodeText(*after) : "";
             std::vector<std::string> a = SplitLines(Shown(from, true)), b = SplitLines(Shown(to, true));
             std::string diff = UnifiedDiff(a, b, shown + (before ? "" : " (none)"),
-                                           shown + " (" + FieldText(*entry) + ")");
+                                           shown + " (" + Shown(FieldText(*entry)) + ")");
             if (diff.empty()) diff = "# " + shown + ": only the line ends change\n";
             out_ += diff;
         }
@@ -438,7 +476,7 @@ private:
         std::string why;
         auto kept = KeptBootPair(&why);
         if (!kept) {
-            err_ += "kv: nothing to restore: " + why + "\n";
+            err_ += "kv: nothing to restore: " + Shown(why) + "\n";
             return 1;
         }
         return Finish(ChangeBootPair(*kept), "The boot files already hold what the last change replaced.",
@@ -527,8 +565,12 @@ int RunCommandLine(const std::vector<std::string>& given, CommandOutput& output)
     // The records as the full-screen program has them at its start.
     ResetSettings();
     if (!options->home.empty()) {
-        settings.bootDrive = options->home[0];
-        SetFieldText(settings.homeDirectory, std::string_view(options->home).substr(2));
+        // Taken as the boot's argument is: a drive letter, and no longer than the settings
+        // hold it, or another folder would be the home.
+        if (!TakeHomeArgument(options->home)) {
+            output.err += "kv: --home takes a drive and a directory, such as C:\\KOLVARAN\n";
+            return 1;
+        }
     } else {
         TakeBootHome();
     }

@@ -269,12 +269,18 @@ TEST_F(CommandLineTest, SelectWritesTheLinkedPairAndSaysWhetherTheBootFilesChang
 TEST_F(CommandLineTest, AnUnknownOrAmbiguousNameOrABadCommandChangesNothing) {
     TestDrives::Write(home / "desc.kv", TestDrives::Read(home / "desc.kv") +
                                             RecordBytesByHand("Work", "auto002.kv", "", "", 555, ENTRY_AUTOEXEC));
+    // A home too long for the settings' field, which would be cut to the folder it starts with.
+    const std::string longFolder(254, 'a');
+    fs::create_directories(c / longFolder);
+    const std::string badHome = "kv: --home takes a drive and a directory, such as C:\\KOLVARAN\n";
     const std::string before = Snapshot();
     struct Case {
         std::vector<std::string> args;
         std::string err;
     };
     const Case cases[] = {
+        {{"list", "--home", "C:\\" + longFolder + "\\sub"}, badHome},
+        {{"list", "--home", "1:\\KOLVARAN"}, badHome},
         {{"select", "Work"},
          "kv: \"Work\" names more than one entry:\n  autoexec  Work  auto001.kv\n  autoexec  Work  auto002.kv\n"},
         {{"select", "Nope"},
@@ -375,6 +381,47 @@ TEST_F(CommandLineTest, DiffShowsWhatSelectWouldChange) {
     EXPECT_EQ(Drive(), kOldAutoexec + "|" + kOldConfig + "|no settings file");
     EXPECT_EQ(Kv({"diff", "auto001.kv"}).out, "--- C:\\CONFIG.SYS\n+++ C:\\CONFIG.SYS (cfg001.kv)\n@@ -1,2 +1,1 @@\n"
                                                "-DEVICE=C:\\DOS\\HIMEM.SYS\n-FILES=30\n+FILES=20\n");
+}
+
+// Entry file names and a home are bytes of stored files too (desc.kv, AUTOEXEC.BAT): no
+// message or diff of the commands sends their control bytes to the terminal.
+TEST_F(CommandLineTest, NamesFromStoredFilesReachNoTerminalAsControlSequences) {
+    const std::string name = "e\x1b[2J.kv";
+    TestDrives::Write(home / name, kOldAutoexec + "X:\\GONE.EXE\r\n");
+    TestDrives::Write(home / "desc.kv", RecordBytesByHand("Esc", name, "", "", 0, ENTRY_AUTOEXEC));
+    const std::string shown = "e\u2190[2J.kv";
+    Result r = Kv({"diff", "Esc"});
+    EXPECT_EQ(r.out, "--- C:\\AUTOEXEC.BAT\n+++ C:\\AUTOEXEC.BAT (" + shown + ")\n@@ -1,2 +1,3 @@\n"
+                     " @ECHO OFF\n PATH C:\\DOS\n+X:\\GONE.EXE\n");
+    r = Kv({"select", "Esc"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("--force selects \"Esc\" (" + shown + ") anyway\n"), std::string::npos) << r.err;
+    r = Kv({"select", "Esc", "--force"});
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_EQ(r.out, "The boot files now hold \"Esc\" (" + shown + "); restart to use them.\n");
+
+    TestDrives::Write(c / "AUTOEXEC.BAT", "C:\\K\x1b]0;x\x07\\KV.EXE\r\n");
+    r = Kv({"status"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.find_first_of("\x1b\x07"), std::string::npos) << r.err;
+    // C1 controls in UTF-8, and bytes that are not UTF-8, which a terminal may take for them.
+    for (const std::string folder : {"K\xc2\x9b" "2J", "K\x9b" "2J"}) {
+        TestDrives::Write(c / "AUTOEXEC.BAT", "C:\\" + folder + "\\KV.EXE\r\n");
+        r = Kv({"status"});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err.find('\x9b'), std::string::npos) << r.err;
+    }
+    // A host path in JSON stays valid UTF-8.
+    fs::create_directories(c / "K\x9b" "2J");
+    r = Kv({"status", "--json"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("\"homeDirectoryHost\": \"" + (c / "K\u00a2" "2J").string() + "\""), std::string::npos) << r.out;
+    TestDrives::Write(c / "AUTOEXEC.BAT", "C:\\K\x1b]0;x\x07\\KV.EXE\r\n");
+    fs::create_directories(c / "K\x1b]0;x\x07");
+    r = Kv({"restore"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.find_first_of("\x1b\x07"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("kv: nothing to restore: "), std::string::npos) << r.err;
 }
 
 TEST(UnifiedDiffTest, HunksKeepThreeLinesOfContext) {

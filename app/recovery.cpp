@@ -38,25 +38,29 @@ std::string TextOf(const Window* window) {
 
 }  // namespace
 
-std::vector<RecoveredDocument> ReadRecoveryList() {
+std::vector<RecoveredDocument> ParseRecoveryList(std::string_view text) {
     std::vector<RecoveredDocument> list;
-    const std::optional<std::string> bytes = platform::ReadFile(HomePath(kRecoveryListName), platform::FileType::Text);
-    ForgetDiskError();
-    if (!bytes) return list;
     std::size_t start = 0;
-    while (start < bytes->size()) {
-        std::size_t end = bytes->find('\n', start);
-        if (end == std::string::npos) end = bytes->size();
-        const std::string line = bytes->substr(start, end - start);
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(start, end - start);
         start = end + 1;
         const std::size_t tab = line.find('\t');
-        if (tab == std::string::npos || tab == 0 || tab + 1 >= line.size()) continue;
+        if (tab == std::string_view::npos || tab == 0 || tab + 1 >= line.size()) continue;
         // Only a plain name in the home directory is one of ours.
-        const std::string name = line.substr(0, tab);
-        if (name.find_first_of("\\/:") != std::string::npos || name == "." || name == "..") continue;
-        list.push_back({name, line.substr(tab + 1)});
+        const std::string_view name = line.substr(0, tab);
+        if (name.find_first_of("\\/:") != std::string_view::npos || name == "." || name == "..") continue;
+        list.push_back({std::string(name), std::string(line.substr(tab + 1))});
     }
     return list;
+}
+
+std::vector<RecoveredDocument> ReadRecoveryList() {
+    const std::optional<std::string> bytes = platform::ReadFile(HomePath(kRecoveryListName), platform::FileType::Text);
+    ForgetDiskError();
+    if (!bytes) return {};
+    return ParseRecoveryList(*bytes);
 }
 
 std::vector<RecoveredDocument> KeepChangedDocuments(Window* parent) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/window.h"
@@ -23,6 +24,8 @@ std::vector<RecoveredDocument> KeepChangedDocuments(Window* parent);
 
 // The list as it is on disk; lines that do not read are passed over.
 std::vector<RecoveredDocument> ReadRecoveryList();
+// The same from the list's text.
+std::vector<RecoveredDocument> ParseRecoveryList(std::string_view text);
 
 // At the start: when the last run kept texts, a box names the files and their documents,
 // then the list is removed (the files stay for the user).

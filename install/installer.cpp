@@ -210,6 +210,9 @@ private:
             // The line goes before the Ctrl+Z, on a line of its own.
             if (!text.empty() && text.back() != '\n') text += "\r\n";
             text += StartLine("KV.EXE") + "\r\n";
+            // The Ctrl+Z and what follows it stay, after the line.
+            const std::size_t mark = bytes->find('\x1A');
+            if (mark != std::string::npos) text += bytes->substr(mark);
             return WriteOrReport(path, text, platform::FileType::Binary);
         }
         std::string updated;

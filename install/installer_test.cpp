@@ -125,9 +125,10 @@ TEST_F(InstallerTest, WithoutAutoexecItIsCreatedAndNothingIsRestarted) {
 }
 
 TEST_F(InstallerTest, TheStartLineGoesOnItsOwnLineBeforeAnEndOfFileMark) {
-    TestDrives::Write(c / "AUTOEXEC.BAT", "PATH C:\\DOS\x1A");
+    // What follows the mark is the user's too, though DOS does not read it.
+    TestDrives::Write(c / "AUTOEXEC.BAT", "PATH C:\\DOS\x1A\r\nold notes\r\n");
     ASSERT_EQ(Install("\n\n\ny\n"), 0);
-    EXPECT_EQ(TestDrives::Read(c / "AUTOEXEC.BAT"), "PATH C:\\DOS\r\nC:\\KOLVARAN\\KV.EXE\r\n");
+    EXPECT_EQ(TestDrives::Read(c / "AUTOEXEC.BAT"), "PATH C:\\DOS\r\nC:\\KOLVARAN\\KV.EXE\r\n\x1A\r\nold notes\r\n");
 }
 
 TEST_F(InstallerTest, TheFileListIsReadLineByLine) {

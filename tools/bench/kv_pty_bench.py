@@ -5,11 +5,11 @@ Installs Kolvaran onto a fresh demo drive, runs the real kv in a pseudo-terminal
 is a terminal model (pyte), answers kv's start-up queries as an xterm-like terminal would and
 reports, per kind of key, the time from the key to its visible effect and the bytes kv wrote
 for it; the time and bytes of the first frame; the CPU kv uses over 10 s of idling; its peak
-resident memory. With --peer, a peer editor (nano by default) gets the same editing keys on
+resident memory. With --peer, a peer editor (its command line, options included) gets the same editing keys on
 the same file in the same terminal size, and its figures are printed beside kv's.
 
 Run by hand, never as a test:
-    /usr/bin/python3 tools/bench/kv_pty_bench.py --dist build/release/dist [--peer nano]
+    /usr/bin/python3 tools/bench/kv_pty_bench.py --dist build/release/dist [--peer 'EDITOR OPTIONS']
 
 Times are wall-clock and vary with the machine; compare runs made side by side.
 """
@@ -19,6 +19,7 @@ import fcntl
 import os
 import re
 import select
+import shlex
 import shutil
 import signal
 import statistics
@@ -335,13 +336,13 @@ def run_kv(args, drive, results):
 
 
 def run_peer(args, drive, results):
-    editor = shutil.which(args.peer)
+    words = shlex.split(args.peer)
+    editor = shutil.which(words[0]) if words else None
     if editor is None:
         print("kv_pty_bench: %s is not installed; no peer run" % args.peer, file=sys.stderr)
         return False
-    argv = [editor, "SAMPLE.TXT"]
-    if os.path.basename(editor) == "nano":
-        argv = [editor, "--ignorercfiles", "SAMPLE.TXT"]
+    # The options, such as one that keeps the user's own start-up file out of the run.
+    argv = [editor] + words[1:] + ["SAMPLE.TXT"]
     prog = PtyProgram(argv, terminal_env(drive), drive, args.columns, args.rows, args.sync)
     try:
         first_frame(prog, results)
@@ -378,8 +379,8 @@ def report(title, results):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--dist", required=True, help="the dist folder of a kv build")
-    parser.add_argument("--peer", nargs="?", const="nano", default=None,
-                        help="also run this editor on the same keys (default nano)")
+    parser.add_argument("--peer", default=None, metavar="'EDITOR OPTIONS'",
+                        help="also run this editor, with its options, on the same keys")
     parser.add_argument("--columns", type=int, default=80)
     parser.add_argument("--rows", type=int, default=25)
     parser.add_argument("--repeat", type=int, default=10, help="samples per key")
