@@ -36,6 +36,8 @@ SearchCommandHandler searchHandler = nullptr;
 // The document a paste was cut in: the rest of that paste is dropped, at once and without a
 // beep for each key, until the user types, clicks or gives a command there.
 Window* cutPasteWindow = nullptr;
+// The document taking the waiting keys of a paste in one go.
+Window* pasteRunWindow = nullptr;
 
 // "~Tabs (4)": the row shows the width in force.
 char tabsLabel[24] = "~Tabs ( )";
@@ -63,6 +65,7 @@ void ForgetPath(Window* window) {
     documentPaths.erase(window);
     window->extensionData = nullptr;
     if (cutPasteWindow == window) cutPasteWindow = nullptr;
+    if (pasteRunWindow == window) pasteRunWindow = nullptr;
 }
 
 const char* PasteCutNotice(EditRefusal refusal) {
@@ -75,7 +78,7 @@ const char* PasteCutNotice(EditRefusal refusal) {
 
 // A pasted text that does not fit stops where the editor refuses it: one beep, the reason in
 // the status bar, and the rest of the paste left out.
-int DocumentKey(Window* window, MessageParam p1, MessageParam p2) {
+int DocumentKeyAlone(Window* window, MessageParam p1, MessageParam p2) {
     const bool pasted = KeyFromPaste();
     // Ctrl+W closes the document as Ctrl+F4 does (typed, never a byte of a paste).
     if (p1 == kCloseDocumentKey && !pasted) return DefaultProc(window, KEYBOARD, KEY_CTRL_F4, p2);
@@ -90,6 +93,27 @@ int DocumentKey(Window* window, MessageParam p1, MessageParam p2) {
         cutPasteWindow = window;
         SendMessage(window->parentWindow, ADDSTATUS, PtrParam(PasteCutNotice(editorState.lastRefusal)), 0);
     }
+    return result;
+}
+
+// A paste arrives as one key per character. The keys of it that already wait are taken in
+// the same pass, each as if typed, with the text painted and the status bar's position
+// written once at the end: a pass, a paint and a status line for every character made a
+// large paste take seconds.
+int DocumentKey(Window* window, MessageParam p1, MessageParam p2) {
+    if (!KeyFromPaste() || pasteRunWindow != nullptr) return DocumentKeyAlone(window, p1, p2);
+    pasteRunWindow = window;
+    HoldTextPainting(window);
+    int result = DocumentKeyAlone(window, p1, p2);
+    KeyCode code = 0;
+    std::uint8_t shift = 0;
+    // A window closed or left during the run ends it (ForgetPath clears pasteRunWindow).
+    while (pasteRunWindow == window && TakeWaitingPastedKey(window, code, shift))
+        result = SendMessage(window, KEYBOARD, code, shift);
+    if (pasteRunWindow != window) return result;
+    pasteRunWindow = nullptr;
+    ReleaseTextPainting(window);
+    if (window == focusWindow && cutPasteWindow != window) ShowCursorPosition(window);
     return result;
 }
 
@@ -368,7 +392,8 @@ int DocumentWindowProc(Window* window, int message, MessageParam p1, MessagePara
         // A repaint of a window in the background places its cursor too; the status bar
         // shows the position in the window being edited.
         // The notice of a cut paste stays until the user acts again.
-        if (window == focusWindow && cutPasteWindow != window) ShowCursorPosition(window);
+        if (window == focusWindow && cutPasteWindow != window && pasteRunWindow != window)
+            ShowCursorPosition(window);
         return result;
     }
     default:
@@ -419,5 +444,6 @@ void ResetDocuments() {
     documentParent = nullptr;
     searchHandler = nullptr;
     cutPasteWindow = nullptr;
+    pasteRunWindow = nullptr;
     std::snprintf(tabsLabel, sizeof tabsLabel, "~Tabs ( )");
 }

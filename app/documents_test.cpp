@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/boot_entries.h"
 #include "app/catalogue.h"
@@ -321,6 +322,94 @@ TEST_F(DocumentTest, APasteCutAtTheEditorsLimitBeepsOnceSaysSoAndLeavesOutTheRes
         EXPECT_EQ(Status().rfind("Line:", 0), 0u) << Status();
         doc->textModified = 0;
         Close(doc);
+    }
+}
+
+// A paste that waits whole in the terminal's input is taken in one pass and painted once; the
+// result must be what the same keys give one at a time: typed, or pasted a key per pass.
+TEST_F(DocumentTest, APasteTakenWholeEndsAsTheSameKeysOneByOne) {
+    struct Case {
+        const char* name;
+        std::string file;
+        std::vector<KeyCode> place;  // keys typed before the paste
+        bool insert;
+        bool wrap;
+        std::string paste;
+        bool cut;  // the paste passes a limit
+    };
+    std::string nearlyFull;
+    for (int i = 0; i < 650; ++i) nearlyFull += std::string(99, 'a') + "\r\n";  // 65000 characters
+    std::string words;
+    for (int i = 0; i < 30; ++i) words += "word" + std::to_string(i) + " ";
+    const Case cases[] = {
+        {"plain text", "", {}, true, false, "Hello, world!", false},
+        {"line ends", "end\r\n", {}, true, false, "one\ntwo\n\nthree\n", false},
+        {"into the middle", "first\r\nlast\r\n", {KEY_DN, KEY_RIGHT}, true, false, "A\nB", false},
+        {"tabs", "", {}, true, false, "\tx\ty\n\t\tz  \t!", false},
+        {"past the window's width", "", {}, true, false, std::string(150, 'w') + "\nshort", false},
+        {"word wrap", "", {}, true, true, words + "\n" + words, false},
+        {"overtype", "abcdefgh\r\nxyz\r\n", {}, false, false, "12\n3456\t7", false},
+        {"overtype with word wrap", "", {}, false, true, words, false},
+        {"at the text limit", nearlyFull, {KEY_CTRL_HOME}, true, false, "x\ty\nzzz", true},
+        {"a tab at the text limit", nearlyFull, {KEY_CTRL_HOME}, true, false, "\t\tz", true},
+    };
+    struct Outcome {
+        std::string text;
+        int line, column, top, left;
+        std::string status;
+        int beeps;
+        std::vector<std::string> screen;
+    };
+    enum class Way { Typed, PastedKeyByKey, PastedWhole };
+    const auto run = [&](const Case& test, Way way) {
+        Write("PASTE.TXT", test.file);
+        Window* doc = OpenDocument(app, "C:\\PASTE.TXT");
+        EXPECT_NE(doc, nullptr);
+        if (doc == nullptr) return Outcome{};
+        doc->insertOn = test.insert ? 1 : 0;
+        doc->wrapOn = test.wrap ? 1 : 0;
+        for (KeyCode key : test.place) con.Key(key, key == KEY_CTRL_HOME ? SHIFT_CTRL : 0);
+        session.Pump();
+        const int beeps = con.Beeps();
+        for (char c : test.paste) {
+            const KeyCode key = c == '\n' ? KEY_ENTER : static_cast<KeyCode>(static_cast<unsigned char>(c));
+            if (way == Way::Typed) con.Key(key);
+            if (way == Way::PastedKeyByKey) con.Paste(std::string(1, c)).Tick(0);  // a pass each
+        }
+        if (way == Way::PastedWhole) con.Paste(test.paste);
+        session.Pump(200000);
+        Outcome o{Text(doc), doc->cursorLine, doc->cursorColumn, doc->topLine, doc->leftColumn,
+                  Status(), con.Beeps() - beeps, session.WindowLines(doc)};
+        doc->textModified = 0;
+        Close(doc);
+        return o;
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const Outcome whole = run(test, Way::PastedWhole);
+        const Outcome keyByKey = run(test, Way::PastedKeyByKey);
+        EXPECT_EQ(whole.text, keyByKey.text);
+        EXPECT_EQ(whole.line, keyByKey.line);
+        EXPECT_EQ(whole.column, keyByKey.column);
+        EXPECT_EQ(whole.top, keyByKey.top);
+        EXPECT_EQ(whole.left, keyByKey.left);
+        EXPECT_EQ(whole.status, keyByKey.status);
+        EXPECT_EQ(whole.beeps, keyByKey.beeps);
+        EXPECT_EQ(whole.screen, keyByKey.screen);
+        if (test.cut) {
+            EXPECT_EQ(whole.status, "Paste cut: the text is full (65001 characters)");
+            EXPECT_EQ(whole.beeps, 1);
+            EXPECT_EQ(whole.text.size(), std::size_t{kEditorTextLimit});
+            continue;
+        }
+        // Without a limit in the way a paste is what typing the same keys gives.
+        const Outcome typed = run(test, Way::Typed);
+        EXPECT_EQ(whole.text, typed.text);
+        EXPECT_EQ(whole.line, typed.line);
+        EXPECT_EQ(whole.column, typed.column);
+        EXPECT_EQ(whole.status, typed.status);
+        EXPECT_EQ(whole.screen, typed.screen);
+        EXPECT_EQ(whole.beeps, 0);
     }
 }
 

@@ -15,6 +15,7 @@ void RegisterControlClasses() {
 
 void ResetControlState() {
     textBoxState = TextBoxState{};
+    textPaintingHeld = nullptr;
     listBoxState = ListBoxState{};
     markingState = MarkingState{};
     clipboard = Clipboard{};

@@ -183,8 +183,10 @@ void InsertCharacter(Window* w, int c) {
             SendMessage(w, HORIZSCROLL, 1, 0);
         }
     }
-    UseNormalColors(w);
-    PutClientChar(w, static_cast<unsigned char>(ch), ClientColumn(w), w->cursorRow);
+    if (!TextPaintingHeld(w)) {
+        UseNormalColors(w);
+        PutClientChar(w, static_cast<unsigned char>(ch), ClientColumn(w), w->cursorRow);
+    }
     ++w->cursorColumn;
 }
 

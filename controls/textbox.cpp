@@ -10,6 +10,7 @@
 #include "platform/key_codes.h"
 
 TextBoxState textBoxState;
+Window* textPaintingHeld = nullptr;
 
 namespace {
 
@@ -149,6 +150,7 @@ int ScrollVertically(Window* window, bool down) {
         --window->topLine;
     }
     if (!IsShownOnScreen(window)) return 0;
+    if (TextPaintingHeld(window)) return 1;
     const Rect clip = ClipToAncestors(window, ClientAreaRect(window));
     if (RectIsEmpty(clip)) return 1;
     if (window == focusWindow) {
@@ -463,7 +465,18 @@ std::string CopyTextLine(const Window* window, int line) {
                        static_cast<std::size_t>(LineLength(window, line)));
 }
 
+void HoldTextPainting(Window* window) { textPaintingHeld = window; }
+
+bool TextPaintingHeld(const Window* window) { return window != nullptr && textPaintingHeld == window; }
+
+void ReleaseTextPainting(Window* window) {
+    if (!TextPaintingHeld(window)) return;
+    textPaintingHeld = nullptr;
+    SendMessage(window, PAINT, 0, 0);
+}
+
 void PaintTextLine(Window* window, const Rect* relative, int line, bool highlighted) {
+    if (TextPaintingHeld(window)) return;
     const int H = ClientHeight(window);
     const int W = ClientWidth(window);
     if (line < window->topLine || line >= window->topLine + H || line >= window->lineCount) return;
@@ -564,6 +577,7 @@ int TextBoxProc(Window* window, int message, MessageParam p1, MessageParam p2) {
             ResetLineIndex(window);
             break;
         case CLOSE_WINDOW:
+            if (TextPaintingHeld(window)) textPaintingHeld = nullptr;
             if (DraggingIn(window)) {
                 SendMessage(nullptr, MOUSE_TRAVEL, 0, 0);
                 textBoxState = TextBoxState{};
@@ -573,6 +587,7 @@ int TextBoxProc(Window* window, int message, MessageParam p1, MessageParam p2) {
             window->lineStarts.shrink_to_fit();
             break;
         case PAINT:
+            if (TextPaintingHeld(window)) return 0;
             if (IsShownOnScreen(window) && window->lineCount > 0) return PaintText(window, p1);
             break;
         case KEYBOARD:

@@ -26,6 +26,11 @@ void ResetLineIndex(Window* window);
 std::string CopyTextLine(const Window* window, int line);
 // Paints one line of the text; `relative` is window-relative, or null for the whole window.
 void PaintTextLine(Window* window, const Rect* relative, int line, bool highlighted);
+// While held, a text box paints nothing of its text (its PAINT, its lines, its scrolling), so
+// that many edits in one go cost one repaint; releasing repaints it. One window at a time.
+void HoldTextPainting(Window* window);
+bool TextPaintingHeld(const Window* window);
+void ReleaseTextPainting(Window* window);
 // Drops any block (repainting) and sets both ends to (line, column).
 void AnchorBlock(Window* window, int column, int line);
 // The line that holds the character at offset `position` of textBuffer.
@@ -64,3 +69,5 @@ struct TextBoxState {
     Window* dragWindow = nullptr;  // the window whose thumb is dragged
 };
 extern TextBoxState textBoxState;
+// The window whose painting is held (HoldTextPainting), else null.
+extern Window* textPaintingHeld;

@@ -224,16 +224,33 @@ platform::Ticks IdleTimeout() {
                                                        : platform::Ticks(nearest);
 }
 
+// The window that keyboard messages go to: the focus, unless a capture takes them.
+Window* KeyboardTarget() {
+    Window* k = focusWindow;
+    if (ms.keyboardCaptureWindow != nullptr &&
+        (k == nullptr || ms.keyboardCaptureExclusive != 0 || k->parentWindow != ms.keyboardCaptureWindow))
+        k = ms.keyboardCaptureWindow;
+    return k;
+}
+
+// The key code of a key read from the console, with the shift state it came with.
+KeyCode ReadKeyCode(std::uint8_t state, bool& pasted) {
+    const platform::KeyEvent key = ReadKeyEvent();
+    pasted = key.pasted;
+    KeyCode code = key.code;
+    if (state & SHIFT_EITHER) code = TranslateShiftedKey(key);
+    // Held-down function, cursor and control keys must not pile up; a pasted key is never
+    // held, and what follows it is the rest of the paste.
+    if (!pasted && code != KEY_ENTER && (code < 32 || code > 127)) Con().FlushKeyRepeats();
+    return code;
+}
+
 void DeliverEvent(const Event& e) {
     const int word1 = e.word1, word2 = e.word2;
     switch (e.message) {
         case KEYBOARD:
         case SHIFT_CHANGED: {
-            Window* k = focusWindow;
-            if (ms.keyboardCaptureWindow != nullptr &&
-                (k == nullptr || ms.keyboardCaptureExclusive != 0 ||
-                 k->parentWindow != ms.keyboardCaptureWindow))
-                k = ms.keyboardCaptureWindow;
+            Window* k = KeyboardTarget();
             const bool outer = ms.deliveringPastedKey;
             ms.deliveringPastedKey = e.pasted;
             SendMessage(k, e.message, word1, word2);
@@ -357,12 +374,9 @@ void PollInputDevices() {
 
     // Alt+Backspace and Ctrl+Ins arrive from the console as their own key codes.
     if (KeyWaiting()) {
-        const platform::KeyEvent key = ReadKeyEvent();
-        KeyCode code = key.code;
-        if (state & SHIFT_EITHER) code = TranslateShiftedKey(key);
-        // Held-down function, cursor and control keys must not pile up.
-        if (code != KEY_ENTER && (code < 32 || code > 127)) Con().FlushKeyRepeats();
-        QueueEvent(KEYBOARD, code, state, key.pasted);
+        bool pasted = false;
+        const KeyCode code = ReadKeyCode(state, pasted);
+        QueueEvent(KEYBOARD, code, state, pasted);
     }
 
     if (!MousePresent()) return;
@@ -450,6 +464,23 @@ int DispatchMessages() {
 }
 
 bool KeyFromPaste() { return ms.deliveringPastedKey; }
+
+bool TakeWaitingPastedKey(const Window* window, KeyCode& code, std::uint8_t& shift) {
+    // Only what the next passes would deliver to the same window next, in the same order.
+    if (!ms.deliveringPastedKey || ms.eventCount > 0 || KeyboardTarget() != window || !KeyWaiting())
+        return false;
+    const std::uint8_t state = GetShiftState();
+    if (state != ms.lastShiftState) return false;  // the next pass reports the change first
+    bool pasted = false;
+    const KeyCode read = ReadKeyCode(state, pasted);
+    if (!pasted) {
+        QueueEvent(KEYBOARD, read, state, false);
+        return false;
+    }
+    code = read;
+    shift = state;
+    return true;
+}
 
 void ForgetWindowInMessageSystem(Window* window) {
     if (window == nullptr) return;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include "platform/key_codes.h"
 
 struct Window;
 
@@ -196,6 +197,11 @@ void PollInputDevices();
 void QueueEvent(int message, int word1, int word2, bool pasted = false);
 // True while the KEYBOARD message being handled is a key of a pasted text.
 bool KeyFromPaste();
+// While a pasted key is being delivered to `window`: takes the next key of the paste when it
+// already waits in the console and would go to the same window next, so that a whole pasted
+// text can be handled in one pass. False when there is none; a typed key read instead is
+// queued as the next event.
+bool TakeWaitingPastedKey(const Window* window, KeyCode& code, std::uint8_t& shift);
 // Counts the tick timers down by the ticks that passed.
 void TimerTickHook(int ticks);
 // Takes the ticks that passed from the console and counts the timers down; loops that

@@ -141,6 +141,11 @@ int ScriptedConsole::TakeElapsedTicks() {
         Item item = input_.front();
         input_.pop_front();
         Apply(item);
+        // A paste reaches the terminal's input as one burst: all of it waits at once.
+        while (item.kind == ItemKind::PastedKey && !input_.empty() && input_.front().kind == ItemKind::PastedKey) {
+            Apply(input_.front());
+            input_.pop_front();
+        }
     }
     int ticks = elapsed_;
     elapsed_ = 0;

@@ -5,7 +5,8 @@
 // TakeElapsedTicks() first in every poll. The scripted console makes exactly one queued
 // input item happen at each TakeElapsedTicks() call, so every item is seen by its own poll:
 // a Click is a press seen by one poll and a release seen by the next; Type("ab") gives one
-// key per pass. Virtual time only moves by Tick(n); nothing here reads the host clock.
+// key per pass. A Paste is the exception: its keys all arrive in one call, as a terminal
+// reads a paste in one burst. Virtual time only moves by Tick(n); nothing here reads the host clock.
 //
 // Shift state. ShiftState() is the modifiers of the key at the head of the type-ahead queue
 // while one waits; otherwise the state the test set with Shift(). A key's modifiers are the
@@ -52,7 +53,8 @@ public:
     ScriptedConsole& HoldKey(KeyCode code, std::uint8_t shift = 0);  // typed, stays down
     // A character from a key of the layout, which a terminal tells from the keypad's keys.
     ScriptedConsole& LayoutKey(KeyCode code, std::uint8_t shift = 0);
-    // Text pasted into the terminal: one pasted key per character, newlines as Enter.
+    // Text pasted into the terminal: one pasted key per character, newlines as Enter, all
+    // waiting from the same pass on.
     ScriptedConsole& Paste(const std::string& text);
     ScriptedConsole& ReleaseKey();
     ScriptedConsole& Shift(std::uint8_t state);  // the modifier keys alone change
