@@ -371,10 +371,10 @@ TEST_F(DocumentTest, APasteTakenWholeEndsAsTheSameKeysOneByOne) {
         for (KeyCode key : test.place) con.Key(key, key == KEY_CTRL_HOME ? SHIFT_CTRL : 0);
         session.Pump();
         const int beeps = con.Beeps();
-        for (char c : test.paste) {
-            const KeyCode key = c == '\n' ? KEY_ENTER : static_cast<KeyCode>(static_cast<unsigned char>(c));
+        for (char ch : test.paste) {
+            const KeyCode key = ch == '\n' ? KEY_ENTER : static_cast<KeyCode>(static_cast<unsigned char>(ch));
             if (way == Way::Typed) con.Key(key);
-            if (way == Way::PastedKeyByKey) con.Paste(std::string(1, c)).Tick(0);  // a pass each
+            if (way == Way::PastedKeyByKey) con.Paste(std::string(1, ch)).Tick(0);  // a pass each
         }
         if (way == Way::PastedWhole) con.Paste(test.paste);
         session.Pump(200000);
