@@ -17,6 +17,32 @@ namespace platform {
 
 using namespace dos_internal;
 
+namespace dos_internal {
+
+std::string DeviceName(std::string_view name) {
+    std::string upper;
+    for (char c : name) upper += AsciiUpper(c);
+    if (!upper.empty() && upper.back() == ':') upper.pop_back();
+    return upper;
+}
+
+bool OnPath(const char* program) {
+    const char* path = std::getenv("PATH");
+    if (path == nullptr) return false;
+    std::string_view rest = path;
+    while (true) {
+        std::size_t colon = rest.find(':');
+        std::string folder(rest.substr(0, colon));
+        if (folder.empty()) folder = ".";
+        std::string candidate = folder + "/" + program;
+        if (access(candidate.c_str(), X_OK) == 0) return true;
+        if (colon == std::string_view::npos) return false;
+        rest.remove_prefix(colon + 1);
+    }
+}
+
+}  // namespace dos_internal
+
 struct DosFile::Impl {
     std::FILE* stream = nullptr;
     bool pipe = false;
@@ -40,28 +66,6 @@ mode_t CurrentUmask() {
     mode_t mask = umask(0);
     umask(mask);
     return mask;
-}
-
-std::string DeviceName(std::string_view name) {
-    std::string upper;
-    for (char c : name) upper += AsciiUpper(c);
-    if (!upper.empty() && upper.back() == ':') upper.pop_back();
-    return upper;
-}
-
-bool OnPath(const char* program) {
-    const char* path = std::getenv("PATH");
-    if (path == nullptr) return false;
-    std::string_view rest = path;
-    while (true) {
-        std::size_t colon = rest.find(':');
-        std::string folder(rest.substr(0, colon));
-        if (folder.empty()) folder = ".";
-        std::string candidate = folder + "/" + program;
-        if (access(candidate.c_str(), X_OK) == 0) return true;
-        if (colon == std::string_view::npos) return false;
-        rest.remove_prefix(colon + 1);
-    }
 }
 
 std::unique_ptr<DosFile::Impl> OpenHost(const std::string& hostPath, FileMode mode) {

@@ -11,7 +11,6 @@
 #include <filesystem>
 
 #include "platform/dos_test_drives.h"
-#include "platform/fault_injection.h"
 
 namespace platform {
 namespace {
@@ -435,20 +434,11 @@ TEST(RestartMachineDeathTest, EndsWithStatusThreeOrRunsTheRestartCommand) {
 TEST_F(DosFilesTest, FileStepsAreLoggedAndAKillAtOneLeavesTheOldFileWhole) {
     TestDrives::Write(c / "CONFIG.SYS", "old\r\n");
     fs::path log = drives.Root() / "steps.log";
-    // Each run in a child, as a crash test runs the program: the kill ends the child only.
-    auto run = [&](const char* killAt) {
-        pid_t child = fork();
-        if (child == 0) {
-            setenv("KOLVARAN_TEST_STEP_LOG", log.c_str(), 1);
-            if (killAt != nullptr) setenv("KOLVARAN_TEST_KILL_AT", killAt, 1);
-            ResetFileSteps();
-            _exit(ReplaceFile("C:\\CONFIG.SYS", "new\n", FileType::Text) ? 0 : 1);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return status;
+    auto run = [&](long killAt) {
+        return TestDrives::RunInChild(
+            log, killAt, [] { return ReplaceFile("C:\\CONFIG.SYS", "new\n", FileType::Text) ? 0 : 1; });
     };
-    int status = run(nullptr);
+    int status = run(0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     std::string steps = TestDrives::Read(log);
     EXPECT_NE(steps.find("1 write "), std::string::npos) << steps;
@@ -457,7 +447,7 @@ TEST_F(DosFilesTest, FileStepsAreLoggedAndAKillAtOneLeavesTheOldFileWhole) {
     EXPECT_EQ(TestDrives::Read(c / "CONFIG.SYS"), "new\r\n");
 
     TestDrives::Write(c / "CONFIG.SYS", "old\r\n");
-    status = run("3");
+    status = run(3);
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     EXPECT_EQ(TestDrives::Read(c / "CONFIG.SYS"), "old\r\n");
 }

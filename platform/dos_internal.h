@@ -45,6 +45,10 @@ bool ReserveSpace(const std::string& targetPath, std::int64_t size);
 bool CopyIntoFile(int fromFd, const std::string& targetPath, int permissions);
 
 char AsciiUpper(char c);
+// A device name as the file services compare it: upper case, without its colon.
+std::string DeviceName(std::string_view name);
+// The program is an executable file in one of the PATH folders.
+bool OnPath(const char* program);
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
 }  // namespace platform::dos_internal

@@ -11,7 +11,6 @@
 
 #include "platform/dos_files.h"
 #include "platform/dos_test_drives.h"
-#include "platform/fault_injection.h"
 
 namespace platform {
 namespace {
@@ -100,16 +99,9 @@ TEST_F(DosReplaceTest, AKillAtAnyStepOfAHardLinkedReplacementIsFinishedOrUndoneA
         fs::remove(c / "config.lnk");
         fs::create_hard_link(c / "CONFIG.SYS", c / "config.lnk");
         fs::remove(log);
-        pid_t child = fork();
-        if (child == 0) {
-            setenv("KOLVARAN_TEST_STEP_LOG", log.c_str(), 1);
-            setenv("KOLVARAN_TEST_KILL_AT", std::to_string(killAt).c_str(), 1);
-            ResetFileSteps();
-            _exit(ReplaceFile("C:\\CONFIG.SYS", DecodeText(newText), FileType::Text) ? 0 : 1);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return status;
+        return TestDrives::RunInChild(log, killAt, [&] {
+            return ReplaceFile("C:\\CONFIG.SYS", DecodeText(newText), FileType::Text) ? 0 : 1;
+        });
     };
     int status = run(0);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);

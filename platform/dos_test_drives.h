@@ -3,16 +3,19 @@
 #pragma once
 
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/dos_files.h"
+#include "platform/fault_injection.h"
 
 namespace platform {
 
@@ -65,6 +68,22 @@ public:
                 names.push_back(text.substr(0, text.find('=')));
         }
         for (const auto& name : names) unsetenv(name.c_str());
+    }
+
+    // Runs `operation` in a child process, as a crash test runs the program: its file steps
+    // logged to `stepLog` and the child killed before step `killAt` (0: never), so the kill
+    // ends the child only. The child exits with what `operation` returns; the wait status.
+    static int RunInChild(const std::filesystem::path& stepLog, long killAt, const std::function<int()>& operation) {
+        pid_t child = fork();
+        if (child == 0) {
+            setenv("KOLVARAN_TEST_STEP_LOG", stepLog.c_str(), 1);
+            setenv("KOLVARAN_TEST_KILL_AT", std::to_string(killAt).c_str(), 1);
+            ResetFileSteps();
+            _exit(operation());
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return status;
     }
 
 private:

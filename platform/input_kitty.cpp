@@ -183,32 +183,33 @@ void KittyDecoding::KeyU(const CsiParts& p) {
     // is not AltGr.
     bool ctrl = shift & SHIFT_CTRL, alt = shift & SHIFT_ALT;
     bool hasText = p.fieldCount >= 3 && p.Get(2, 0) > 0;
+    const char32_t pressed = keypadChar ? keypadChar : static_cast<char32_t>(code);
     if (type == 3) {
-        char32_t c = keypadChar ? keypadChar : static_cast<char32_t>(code);
-        Release(KeyCodeForCharacter(c, 0), code);
+        Release(KeyCodeForCharacter(pressed, 0), code);
         return;
     }
+    // Only the keypad's own keys are keypad keys; every other character is the layout's.
+    auto emit = [&](KeyCode k) {
+        if (keypadChar != 0) EmitKey(out, k, shift, repeat, code);
+        else EmitLayoutCharacter(out, k, shift, repeat, code);
+    };
     if (hasText && !ctrl && (!alt || AltGrHeld())) {
         if (alt) shift = static_cast<std::uint8_t>(shift & ~SHIFT_ALT);
         for (int i = 0; i < p.subCount[2]; ++i) {
             int cp = p.Get(2, i);
             if (cp <= 0) continue;
-            if (auto b = UnicodeToCp437(static_cast<char32_t>(cp))) {
-                if (keypadChar != 0) EmitKey(out, *b, shift, repeat, code);
-                else EmitLayoutCharacter(out, *b, shift, repeat, code);
-            }
+            if (auto b = UnicodeToCp437(static_cast<char32_t>(cp))) emit(*b);
         }
         return;
     }
-    char32_t c = keypadChar ? keypadChar : static_cast<char32_t>(code);
+    char32_t c = pressed;
     if ((ctrl || alt) && c >= 0x80 && baseKey > 0 && baseKey < 0x80)
         c = static_cast<char32_t>(baseKey);  // a shortcut on a non-Latin layout
     if ((shift & SHIFT_EITHER) && !ctrl && !alt) {
         if (shiftedKey > 0) c = static_cast<char32_t>(shiftedKey);
         else if (c >= 'a' && c <= 'z') c = c - 'a' + 'A';
     }
-    if (keypadChar != 0) EmitKey(out, KeyCodeForCharacter(c, shift), shift, repeat, code);
-    else EmitLayoutCharacter(out, KeyCodeForCharacter(c, shift), shift, repeat, code);
+    emit(KeyCodeForCharacter(c, shift));
 }
 
 }  // namespace platform

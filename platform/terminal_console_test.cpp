@@ -512,12 +512,6 @@ TEST(TerminalConsole, OpenFailsClearlyWithoutATerminal) {
     EXPECT_NE(error.find("not a terminal"), std::string::npos) << error;
 }
 
-}  // namespace
-}  // namespace platform
-
-namespace platform {
-namespace {
-
 // A line mode asks the terminal for that many rows; the console follows the size the
 // terminal then takes, and on leaving asks for the size it found.
 TEST(TerminalConsole, ALineModeAsksForTheRowsAndTheEndAsksForTheOldSizeBack) {
@@ -548,12 +542,6 @@ TEST(TerminalConsole, ALineModeTheTerminalIgnoresLeavesTheSize) {
     EXPECT_EQ(p.Wait(), 0);
     EXPECT_EQ(p.Output().find("\x1b[8;25;80t"), std::string::npos) << "nothing to put back";
 }
-
-}  // namespace
-}  // namespace platform
-
-namespace platform {
-namespace {
 
 // The 25-line mode is the terminal's own size: a taller terminal is not shrunk for it, but a
 // line mode asked for before is undone by it.
