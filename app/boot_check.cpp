@@ -47,10 +47,9 @@ bool NamesFile(const std::string& dosPath) {
     return resolved && resolved->exists && !platform::IsDirectory(dosPath);
 }
 
-// A path with no drive is on the boot drive; a program named without its extension is
-// found as DOS finds it, as .COM, .EXE or .BAT.
 // A name without a drive is looked up from the root of the boot drive, where the boot
-// reads CONFIG.SYS.
+// reads CONFIG.SYS; a program named without its extension is found as DOS finds it, as
+// .COM, .EXE or .BAT.
 std::optional<std::string> MissingFile(std::string_view written, bool program) {
     std::string path(written);
     const bool hasDrive = path.size() >= 2 && path[1] == ':';

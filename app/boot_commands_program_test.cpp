@@ -14,34 +14,13 @@ using platform::TestDrives;
 
 class BootCommandsTest : public KolvaranFixture {
 protected:
-    // A settings file naming the entries in force.
-    void InForce(const char* autoexec, const char* config) {
-        Settings stored;
-        stored.bootDrive = 'c';
-        SetFieldText(stored.homeDirectory, "\\kolvaran");
-        SetFieldText(stored.currentAutoexec, autoexec);
-        SetFieldText(stored.currentConfig, config);
-        const SettingsBytes bytes = EncodeSettings(stored);
-        TestDrives::Write(home / "Kolvaran.cfg", std::string(bytes.begin(), bytes.end()));
-    }
-    void Program(const char* fileName, const char* path) {
-        ProgramData data;
-        SetFieldText(data.programPath, path);
-        const ProgramBytes bytes = EncodeProgramData(data);
-        TestDrives::Write(home / fileName, std::string(bytes.begin(), bytes.end()));
-    }
-    std::string Settled() const {
-        Settings stored;
-        const std::string bytes = HomeFile("Kolvaran.cfg");
-        DecodeSettings(stored::AsBytes(bytes), stored);
-        return FieldText(stored.currentAutoexec) + "|" + FieldText(stored.currentConfig);
-    }
+    void Program(const char* fileName, const char* path) { PutProgramFile(home / fileName, path); }
 };
 
 // A program whose configuration cannot be written whole leaves the boot files and the
 // entries in force as they were, and kv keeps running.
 TEST_F(BootCommandsTest, ARunThatCannotWriteItsWholeConfigurationChangesNoBootFile) {
-    InForce("auto001.kv", "cfg001.kv");
+    PutSettingsInForce(home / "Kolvaran.cfg", "auto001.kv", "cfg001.kv");
     Program("prog000.kv", "C:\\GAMES\\DOOM.EXE");
     TestDrives::Write(home / "auto000.kv", "echo doom\r\n");  // its CONFIG.SYS entry file is gone
     TestDrives::Write(home / "desc.kv",
@@ -62,7 +41,7 @@ TEST_F(BootCommandsTest, ARunThatCannotWriteItsWholeConfigurationChangesNoBootFi
     EXPECT_EQ(RunProgram(), 0);
     EXPECT_EQ(TestDrives::Read(c / "AUTOEXEC.BAT"), "old autoexec\r\n");
     EXPECT_EQ(TestDrives::Read(c / "CONFIG.SYS"), "old config\r\n");
-    EXPECT_EQ(Settled(), "auto001.kv|cfg001.kv");
+    EXPECT_EQ(EntriesInForce(HomeFile("Kolvaran.cfg")), "auto001.kv|cfg001.kv");
 }
 
 // Clicking the bare face of a list dialog leaves the keyboard with the list: Down and

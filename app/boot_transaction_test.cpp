@@ -30,12 +30,6 @@ BootPair Pair(std::optional<std::string> autoexec, std::optional<std::string> co
     return BootPair{std::move(autoexec), std::move(config), Name(a), Name(c)};
 }
 
-std::string InForce(const std::string& settingsBytes) {
-    Settings stored;
-    if (!DecodeSettings(stored::AsBytes(settingsBytes), stored)) return "no settings file";
-    return FieldText(stored.currentAutoexec) + "|" + FieldText(stored.currentConfig);
-}
-
 class BootTransactionTest : public HomeFixture {
 protected:
     void Boot(const std::string& autoexec, const std::string& config) {
@@ -53,7 +47,7 @@ TEST_F(BootTransactionTest, AChangeReplacesThePairRecordsItAndKeepsTheReplacedPa
     SetFieldText(settings.currentConfig, "cfg001.kv");
     EXPECT_EQ(ChangeBootPair(Pair("new a\r\n", "new c\r\n", "auto000.kv", "cfg000.kv")), BootChange::Changed);
     EXPECT_EQ(Drive(), "new a\r\n/new c\r\n");
-    EXPECT_EQ(InForce(TestDrives::Read(home / "Kolvaran.cfg")), "auto000.kv|cfg000.kv");
+    EXPECT_EQ(EntriesInForce(TestDrives::Read(home / "Kolvaran.cfg")), "auto000.kv|cfg000.kv");
     EXPECT_EQ(TestDrives::Read(home / "lastboot.bat"), "old a\r\n");
     EXPECT_EQ(TestDrives::Read(home / "lastboot.sys"), "old c\r\n");
     EXPECT_FALSE(fs::exists(home / "newboot.rec"));
@@ -71,7 +65,7 @@ TEST_F(BootTransactionTest, AChangeReplacesThePairRecordsItAndKeepsTheReplacedPa
     ASSERT_TRUE(kept);
     EXPECT_EQ(ChangeBootPair(*kept), BootChange::Changed);
     EXPECT_FALSE(fs::exists(c / "CONFIG.SYS"));
-    EXPECT_EQ(InForce(TestDrives::Read(home / "Kolvaran.cfg")), "auto000.kv|cfg000.kv");
+    EXPECT_EQ(EntriesInForce(TestDrives::Read(home / "Kolvaran.cfg")), "auto000.kv|cfg000.kv");
     EXPECT_TRUE(Errors().empty());
 }
 
@@ -143,7 +137,7 @@ TEST_F(BootTransactionTest, AStartCarriesOutAnIntentRecordAndDropsADamagedOne) {
     TestDrives::Write(home / "newboot.rec", EncodeBootIntent(intent));
     FinishBootChange();
     EXPECT_EQ(Drive(), "new a\r\n/new c\r\n");
-    EXPECT_EQ(InForce(TestDrives::Read(home / "Kolvaran.cfg")), "auto000.kv|cfg000.kv");
+    EXPECT_EQ(EntriesInForce(TestDrives::Read(home / "Kolvaran.cfg")), "auto000.kv|cfg000.kv");
     EXPECT_EQ(TestDrives::Read(home / "lastboot.bat"), "old a\r\n");
     EXPECT_FALSE(fs::exists(home / "newboot.rec"));
 
@@ -169,20 +163,11 @@ protected:
         TestDrives::Write(home / "auto000.kv", newA);
         TestDrives::Write(home / "cfg000.kv", newC);
         TestDrives::Write(home / "kv", "");  // what the entry's KV.EXE line starts
-        ProgramData data;
-        SetFieldText(data.programPath, "C:\\GAMES\\DOOM.EXE");
-        const ProgramBytes program = EncodeProgramData(data);
-        TestDrives::Write(home / "prog000.kv", std::string(program.begin(), program.end()));
+        PutProgramFile(home / "prog000.kv", "C:\\GAMES\\DOOM.EXE");
         TestDrives::Write(home / "desc.kv",
                           RecordBytesByHand("Games", "auto000.kv", "cfg000.kv", "", 0, ENTRY_AUTOEXEC) +
                               RecordBytesByHand("Doom", "auto000.kv", "cfg000.kv", "prog000.kv", 111, ENTRY_PROGRAM));
-        Settings stored;
-        stored.bootDrive = 'c';
-        SetFieldText(stored.homeDirectory, "\\kolvaran");
-        SetFieldText(stored.currentAutoexec, "auto001.kv");
-        SetFieldText(stored.currentConfig, "cfg001.kv");
-        const SettingsBytes bytes = EncodeSettings(stored);
-        TestDrives::Write(home / "Kolvaran.cfg", std::string(bytes.begin(), bytes.end()));
+        PutSettingsInForce(home / "Kolvaran.cfg", "auto001.kv", "cfg001.kv");
     }
 
     void Restart() {
@@ -230,7 +215,7 @@ protected:
             EXPECT_EQ(RunProgram(), 0);
         }
         const std::string a = TestDrives::Read(c / "AUTOEXEC.BAT"), cfg = TestDrives::Read(c / "CONFIG.SYS");
-        const std::string inForce = InForce(HomeFile("Kolvaran.cfg"));
+        const std::string inForce = EntriesInForce(HomeFile("Kolvaran.cfg"));
         const bool isNew = a == newA;
         EXPECT_TRUE((a == oldA && cfg == oldC && inForce == "auto001.kv|cfg001.kv") ||
                     (isNew && cfg == newC && inForce == "auto000.kv|cfg000.kv"))

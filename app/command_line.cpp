@@ -62,9 +62,6 @@ std::string Shown(std::string_view text, bool lines = false) {
     return out;
 }
 
-// A host path as the host names it (UTF-8 stays UTF-8), with its control characters, C1
-// ones included, and bytes that are not UTF-8 as CP437 glyphs: its names may come from a
-// stored file such as AUTOEXEC.BAT.
 // The length of the UTF-8 sequence at `at`, or 0 when none begins there.
 std::size_t Utf8Length(std::string_view text, std::size_t at) {
     const auto lead = static_cast<std::uint8_t>(text[at]);
@@ -75,6 +72,9 @@ std::size_t Utf8Length(std::string_view text, std::size_t at) {
     return length;
 }
 
+// A host path as the host names it (UTF-8 stays UTF-8), with its control characters, C1
+// ones included, and bytes that are not UTF-8 as CP437 glyphs: its names may come from a
+// stored file such as AUTOEXEC.BAT.
 std::string ShownHost(std::string_view path) {
     std::string out;
     for (std::size_t i = 0; i < path.size();) {
@@ -155,26 +155,21 @@ std::string Cp437Of(std::string_view utf8) {
     std::string out;
     for (std::size_t i = 0; i < utf8.size();) {
         const auto lead = static_cast<unsigned char>(utf8[i]);
-        const int length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
-        char32_t code = length == 1 ? lead : length == 2 ? lead & 0x1f : length == 3 ? lead & 0x0f : lead & 0x07;
-        bool whole = length != 0 && i + static_cast<std::size_t>(length) <= utf8.size();
-        for (int k = 1; whole && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(utf8[i + static_cast<std::size_t>(k)]);
-            whole = (next & 0xc0) == 0x80;
-            code = (code << 6) | (next & 0x3f);
-        }
-        const auto byte = whole && length > 1 ? platform::UnicodeToCp437(code) : std::nullopt;
-        if (length == 1 || !whole || !byte) {
+        const std::size_t length = Utf8Length(utf8, i);
+        char32_t code = length == 2 ? lead & 0x1f : length == 3 ? lead & 0x0f : lead & 0x07;
+        for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3f);
+        const auto byte = length > 1 ? platform::UnicodeToCp437(code) : std::nullopt;
+        if (!byte) {
             out += utf8[i++];
             continue;
         }
         out += static_cast<char>(*byte);
-        i += static_cast<std::size_t>(length);
+        i += length;
     }
     return out;
 }
 
-std::string HomeShown() { return ShownPath(HomePath("").substr(0, HomePath("").size() - 1)); }
+std::string HomeShown() { return ShownPath(HomeDirectoryPath()); }
 
 const char* TypeName(std::int16_t type) {
     switch (type) {
@@ -454,11 +449,16 @@ private:
         auto pair = PairOfRecord(*record, record->type == ENTRY_CONFIG);
         if (!pair) return 1;
         const BootPair now = CurrentBootPair();
-        const std::pair<std::string, const FileNameField*> files[] = {
-            {AutoexecBootPath(), &record->autoexecFile}, {ConfigBootPath(), &record->configFile}};
-        for (const auto& [path, entry] : files) {
-            const auto& before = path == AutoexecBootPath() ? now.autoexec : now.config;
-            const auto& after = path == AutoexecBootPath() ? pair->autoexec : pair->config;
+        struct File {
+            std::string path;
+            std::optional<std::string> BootPair::* bytes;
+            const FileNameField* entry;
+        };
+        const File files[] = {{AutoexecBootPath(), &BootPair::autoexec, &record->autoexecFile},
+                              {ConfigBootPath(), &BootPair::config, &record->configFile}};
+        for (const auto& [path, bytes, entry] : files) {
+            const auto& before = now.*bytes;
+            const auto& after = (*pair).*bytes;
             if (before == after) continue;
             const std::string shown = Shown(ShownPath(path));
             const std::string from = before ? platform::DecodeText(*before) : "";

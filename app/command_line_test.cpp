@@ -42,12 +42,6 @@ void SeedDrive(const fs::path& c) {
                           RecordBytesByHand("Doom", "auto000.kv", "cfg000.kv", "prog000.kv", 444, ENTRY_PROGRAM));
 }
 
-std::string InForce(const std::string& settingsBytes) {
-    Settings stored;
-    if (!DecodeSettings(stored::AsBytes(settingsBytes), stored)) return "no settings file";
-    return FieldText(stored.currentAutoexec) + "|" + FieldText(stored.currentConfig);
-}
-
 class CommandLineTest : public HomeFixture {
 protected:
     CommandLineTest() { SeedDrive(c); }
@@ -63,7 +57,7 @@ protected:
     }
     std::string Drive() const {
         return TestDrives::Read(c / "AUTOEXEC.BAT") + "|" + TestDrives::Read(c / "CONFIG.SYS") + "|" +
-               InForce(TestDrives::Read(home / "Kolvaran.cfg"));
+               EntriesInForce(TestDrives::Read(home / "Kolvaran.cfg"));
     }
     // Every file of the drive with its bytes.
     std::string Snapshot() const {
@@ -524,7 +518,7 @@ TEST_F(CommandAndScreenTest, WithoutHomeTheCommandsWorkInTheHomeTheBootGivesKv) 
     ASSERT_EQ(Kv({"select", "Work"}), 3) << last.err;
     EXPECT_EQ(TestDrives::Read(c / "AUTOEXEC.BAT"), workAutoexec);
     EXPECT_EQ(TestDrives::Read(c / "CONFIG.SYS"), kPlainConfig);
-    EXPECT_EQ(InForce(TestDrives::Read(tools / "Kolvaran.cfg")), "auto001.kv|cfg001.kv");
+    EXPECT_EQ(EntriesInForce(TestDrives::Read(tools / "Kolvaran.cfg")), "auto001.kv|cfg001.kv");
     EXPECT_EQ(TestDrives::Read(tools / "lastboot.sys"), kOldConfig);
     EXPECT_FALSE(fs::exists(home)) << "nothing goes to the default home";
     ASSERT_EQ(Kv({"list"}), 0);

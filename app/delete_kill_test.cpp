@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <vector>
 
 #include "app/entry_files.h"
 #include "app/fixed_text.h"
@@ -79,13 +80,8 @@ protected:
     // What the next start finds: every record of an entry or a program has its own file,
     // and every link names a file that is there.
     void ExpectNoLinkToAMissingFile(const std::string& when) {
-        const std::string bytes = Catalogue();
-        ASSERT_EQ(bytes.size() % 111, 0u) << when;
-        for (std::size_t offset = 0; offset < bytes.size(); offset += 111) {
-            RecordBytes raw{};
-            std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), 111, raw.begin());
-            const CatalogueRecord record = DecodeRecord(raw);
-            if (record.type == ENTRY_FREE) continue;
+        ASSERT_EQ(Catalogue().size() % 111, 0u) << when;
+        for (const CatalogueRecord& record : LiveRecords()) {
             for (const FileNameField* name : {&record.autoexecFile, &record.configFile, &record.programFile}) {
                 if (FieldEmpty(*name)) continue;
                 EXPECT_TRUE(fs::exists(home / FieldText(*name)))
@@ -94,18 +90,25 @@ protected:
         }
     }
 
-    // The names that the catalogue's live records hold.
-    std::set<std::string> NamedFiles() const {
-        std::set<std::string> names;
+    // The catalogue's records that are not free, as stored.
+    std::vector<CatalogueRecord> LiveRecords() const {
+        std::vector<CatalogueRecord> records;
         const std::string bytes = Catalogue();
         for (std::size_t offset = 0; offset + 111 <= bytes.size(); offset += 111) {
             RecordBytes raw{};
             std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), 111, raw.begin());
             const CatalogueRecord record = DecodeRecord(raw);
-            if (record.type == ENTRY_FREE) continue;
+            if (record.type != ENTRY_FREE) records.push_back(record);
+        }
+        return records;
+    }
+
+    // The names that the catalogue's live records hold.
+    std::set<std::string> NamedFiles() const {
+        std::set<std::string> names;
+        for (const CatalogueRecord& record : LiveRecords())
             for (const FileNameField* name : {&record.autoexecFile, &record.configFile, &record.programFile})
                 if (!FieldEmpty(*name)) names.insert(FieldText(*name));
-        }
         return names;
     }
 

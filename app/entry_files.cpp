@@ -50,7 +50,7 @@ bool IsDefaultHome(char drive, std::string_view directory) {
 
 std::string CannotCreateText(const char* what) {
     std::string text = what;
-    const std::string home = std::string(1, settings.bootDrive) + ":" + FieldText(settings.homeDirectory);
+    const std::string home = HomeDirectoryPath();
     if (!platform::IsDirectory(home)) text += "\nThe home directory " + home + " does not exist";
     return text;
 }

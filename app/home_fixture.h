@@ -10,6 +10,7 @@
 
 #include "app/catalogue.h"
 #include "app/error_report.h"
+#include "app/fixed_text.h"
 #include "app/program_file.h"
 #include "app/settings.h"
 #include "platform/dos_test_drives.h"
@@ -55,4 +56,30 @@ inline std::string RecordBytesByHand(const std::string& description, const std::
     bytes[109] = static_cast<char>(t & 0xFF);
     bytes[110] = static_cast<char>(t >> 8);
     return bytes;
+}
+
+// A program file running `programPath`, written to `file`.
+inline void PutProgramFile(const std::filesystem::path& file, const char* programPath) {
+    ProgramData data;
+    SetFieldText(data.programPath, programPath);
+    const ProgramBytes bytes = EncodeProgramData(data);
+    platform::TestDrives::Write(file, std::string(bytes.begin(), bytes.end()));
+}
+
+// A settings file for the home C:\kolvaran naming the entries in force, written to `file`.
+inline void PutSettingsInForce(const std::filesystem::path& file, const char* autoexec, const char* config) {
+    Settings stored;
+    stored.bootDrive = 'c';
+    SetFieldText(stored.homeDirectory, "\\kolvaran");
+    SetFieldText(stored.currentAutoexec, autoexec);
+    SetFieldText(stored.currentConfig, config);
+    const SettingsBytes bytes = EncodeSettings(stored);
+    platform::TestDrives::Write(file, std::string(bytes.begin(), bytes.end()));
+}
+
+// The entries in force that settings bytes name, as "autoexec|config".
+inline std::string EntriesInForce(const std::string& settingsBytes) {
+    Settings stored;
+    if (!DecodeSettings(stored::AsBytes(settingsBytes), stored)) return "no settings file";
+    return FieldText(stored.currentAutoexec) + "|" + FieldText(stored.currentConfig);
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -52,8 +51,8 @@ int HomeDirDialogProc(Window* dialog, int message, MessageParam p1, MessageParam
 }
 
 // The files of the catalogue's entries and programs, each once: the files a copy of the
-// catalogue needs beside it. Nothing when the catalogue cannot be read.
-std::optional<std::vector<std::string>> CatalogueFiles(const std::string& bytes) {
+// catalogue needs beside it.
+std::vector<std::string> CatalogueFiles(const std::string& bytes) {
     std::vector<std::string> names;
     for (std::size_t offset = 0; offset + CATALOGUE_RECORD_SIZE <= bytes.size(); offset += CATALOGUE_RECORD_SIZE) {
         RecordBytes raw{};
@@ -77,8 +76,7 @@ std::optional<std::vector<std::string>> CatalogueFiles(const std::string& bytes)
 bool CopyEntriesTo(const std::string& home) {
     const std::string failure = "Cannot copy the entries and programs to\n" + home;
     auto bytes = platform::ReadFile(catalogue.cataloguePath, platform::FileType::Binary);
-    auto names = bytes ? CatalogueFiles(*bytes) : std::nullopt;
-    if (!names) {
+    if (!bytes) {
         ReportError(failure);
         return false;
     }
@@ -88,7 +86,7 @@ bool CopyEntriesTo(const std::string& home) {
         ReportError(failure);
         return false;
     };
-    for (const std::string& name : *names) {
+    for (const std::string& name : CatalogueFiles(*bytes)) {
         const std::string from = HomePath(name);
         const std::string to = home + "\\" + name;
         auto source = platform::ReadFile(from, platform::FileType::Binary);

@@ -11,7 +11,6 @@
 #include "app/settings.h"
 #include "core/command_ids.h"
 #include "menus_dialogs/message_box.h"
-#include "platform/dos_files.h"
 
 MainWindowState mainWindowState;
 
@@ -28,7 +27,7 @@ constexpr const char* kCredits =
 // the boot batch may name a program run, and leaving asks the exit question again.
 void KeepRunning() {
     exitRequested = 1;
-    platform::ReplaceFile(HomePath("kv.run"), "exit\n", platform::FileType::Text);
+    WriteExitRunBatch();
 }
 
 // The end of a Select, a Reboot or a program run that needs another configuration: the
@@ -36,7 +35,7 @@ void KeepRunning() {
 // question is left out: kv.run says "exit" unless a program run has just named tmp.run in it.
 // A document kept open (its question cancelled) keeps the program running instead.
 void CloseAndRestart(Window* application) {
-    if (exitRequested == 1) platform::ReplaceFile(HomePath("kv.run"), "exit\n", platform::FileType::Text);
+    if (exitRequested == 1) WriteExitRunBatch();
     exitRequested = 0;
     SendMessage(application, CLOSE_WINDOW, 0, 0);
     if (mainWindowState.applicationWindow != nullptr) {

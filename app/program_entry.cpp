@@ -149,7 +149,7 @@ void FollowSettingsHome() {
 void LeaveExitInRunBatch() {
     const std::string path = HomePath("kv.run");
     if (platform::ReadFile(path, platform::FileType::Binary) == platform::EncodeText("exit\n")) return;
-    platform::ReplaceFile(path, "exit\n", platform::FileType::Text);
+    WriteExitRunBatch();
 }
 
 }  // namespace
@@ -209,7 +209,7 @@ int RunKolvaran(const char* programPath, ConsoleEvents events, const char* homeA
     SetPassHook(nullptr);
     consoleEvents = {};
     if (status == kRestartStatus) return status;
-    if (exitRequested == 1) platform::ReplaceFile(HomePath("kv.run"), "exit\n", platform::FileType::Text);
+    if (exitRequested == 1) WriteExitRunBatch();
     return status;
 }
 

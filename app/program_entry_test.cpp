@@ -260,11 +260,8 @@ TEST_F(EntryTest, KvRunGoesToTheHomeDirectoryInForceAtTheEnd) {
 // A home moved with Options, Home Directory holds at the next start: the start's home keeps
 // a copy of the settings that names the new one, and everything is read from there.
 TEST_F(EntryTest, AMovedHomeHoldsAtTheNextStart) {
-    ProgramData data;
-    SetFieldText(data.programPath, "C:\\GAMES\\DOOM.EXE");
-    const ProgramBytes program = EncodeProgramData(data);
-    const std::string programBytes(program.begin(), program.end());
-    platform::TestDrives::Write(home / "prog000.kv", programBytes);
+    PutProgramFile(home / "prog000.kv", "C:\\GAMES\\DOOM.EXE");
+    const std::string programBytes = HomeFile("prog000.kv");
     const std::string desc = RecordBytesByHand("Doom", "", "", "prog000.kv", 0, ENTRY_PROGRAM);
     platform::TestDrives::Write(home / "desc.kv", desc);
     const std::filesystem::path moved = c / "tools" / "kv";
@@ -313,10 +310,7 @@ TEST_F(EntryTest, AMovedHomeHoldsAtTheNextStart) {
 // Without a handover file, the home comes from the argument install puts after KV.EXE.
 TEST_F(EntryTest, TheHomeComesFromTheArgumentAfterKvExe) {
     const std::filesystem::path tools = c / "TOOLS" / "KV";
-    ProgramData data;
-    SetFieldText(data.programPath, "C:\\UTIL\\EDIT.EXE");
-    const ProgramBytes program = EncodeProgramData(data);
-    platform::TestDrives::Write(tools / "prog000.kv", std::string(program.begin(), program.end()));
+    PutProgramFile(tools / "prog000.kv", "C:\\UTIL\\EDIT.EXE");
     platform::TestDrives::Write(tools / "desc.kv", RecordBytesByHand("Editor", "", "", "prog000.kv", 0, ENTRY_PROGRAM));
     struct Case {
         const char* argument;
@@ -374,10 +368,7 @@ class PickTest : public KolvaranFixture, public ::testing::WithParamInterface<Pi
 
 TEST_P(PickTest, PickingAProgramEndsTheProgram) {
     const PickCase& p = GetParam();
-    ProgramData data;
-    SetFieldText(data.programPath, "C:\\GAMES\\DOOM.EXE");
-    const ProgramBytes program = EncodeProgramData(data);
-    platform::TestDrives::Write(home / "prog000.kv", std::string(program.begin(), program.end()));
+    PutProgramFile(home / "prog000.kv", "C:\\GAMES\\DOOM.EXE");
     platform::TestDrives::Write(home / "auto000.kv", "echo doom\r\n");
     platform::TestDrives::Write(
         home / "desc.kv", RecordBytesByHand("Doom", p.linked ? "auto000.kv" : "", "", "prog000.kv", 0, ENTRY_PROGRAM));
@@ -428,13 +419,7 @@ TEST_F(EntryTest, OnlyTheClosingFrameEndsTheLoop) {
 }
 
 TEST_F(EntryTest, AboutAndShowConfigurationBoxes) {
-    Settings stored;
-    stored.bootDrive = 'c';
-    SetFieldText(stored.homeDirectory, "\\kolvaran");
-    SetFieldText(stored.currentAutoexec, "auto001.kv");
-    SetFieldText(stored.currentConfig, "cfg000.kv");
-    const SettingsBytes bytes = EncodeSettings(stored);
-    platform::TestDrives::Write(home / "Kolvaran.cfg", std::string(bytes.begin(), bytes.end()));
+    PutSettingsInForce(home / "Kolvaran.cfg", "auto001.kv", "cfg000.kv");
 
     Alt(KEY_ALT_H);
     Key('a');

@@ -144,8 +144,7 @@ int RunChosenProgram() {
         ReportError("Unable to create execution file");
         return 0;
     }
-    const std::string runFile = HomePath("kv.run");
-    if (!platform::ReplaceFile(runFile, HomePath("tmp.run") + "\n", platform::FileType::Text)) {
+    if (!platform::ReplaceFile(HomePath("kv.run"), HomePath("tmp.run") + "\n", platform::FileType::Text)) {
         ReportError("Unable to create execution file");
         return 0;
     }
@@ -155,7 +154,7 @@ int RunChosenProgram() {
     // run that fails here runs nothing: kv.run says "exit" again.
     auto pair = PairOfRecord(record);
     if (!pair || ChangeBootPair(*pair) == BootChange::Failed) {
-        platform::ReplaceFile(runFile, "exit\n", platform::FileType::Text);
+        WriteExitRunBatch();
         return 0;
     }
     return 3;

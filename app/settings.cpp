@@ -177,6 +177,8 @@ bool TakeHomeArgument(std::string_view argument) {
 
 void SetMenuCheckQuery(std::function<bool(int)> query) { menuCheckQuery = std::move(query); }
 
+void WriteExitRunBatch() { platform::ReplaceFile(HomePath("kv.run"), "exit\n", platform::FileType::Text); }
+
 std::string HomePath(std::string_view fileName) {
     std::string path(1, settings.bootDrive);
     path += ':';
@@ -251,6 +253,6 @@ bool TakeOverHandover() {
         settings.homeDirectory = handed.homeDirectory;
     }
     SaveSettings();
-    platform::ReplaceFile(HomePath("kv.run"), "exit\n", platform::FileType::Text);
+    WriteExitRunBatch();
     return true;
 }

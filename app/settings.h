@@ -64,6 +64,8 @@ void SetMenuCheckQuery(std::function<bool(int commandId)> query);
 
 // "%c:%s\\%s" from the boot drive, the home directory and a file name.
 std::string HomePath(std::string_view fileName);
+// "exit" in the home's kv.run: the boot batch runs no program after kv.
+void WriteExitRunBatch();
 // The same for a name read from a file (desc.kv, a program file): only a plain file name
 // names a file, inside the home directory; one with a drive, a separator or ".." is none.
 std::optional<std::string> HomeEntryPath(std::string_view fileName);
