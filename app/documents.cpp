@@ -82,10 +82,9 @@ int DocumentKeyAlone(Window* window, MessageParam p1, MessageParam p2) {
     const bool pasted = KeyFromPaste();
     // Ctrl+W closes the document as Ctrl+F4 does (typed, never a byte of a paste).
     if (p1 == kCloseDocumentKey && !pasted) return DefaultProc(window, KEYBOARD, KEY_CTRL_F4, p2);
-    if (!pasted) {
-        if (cutPasteWindow == window) cutPasteWindow = nullptr;
-    } else if (cutPasteWindow == window) {
-        return 1;
+    if (cutPasteWindow == window) {
+        if (pasted) return 1;
+        cutPasteWindow = nullptr;
     }
     editorState.lastRefusal = EditRefusal::None;
     const int result = DefaultProc(window, KEYBOARD, p1, p2);
@@ -146,12 +145,12 @@ LoadedText LoadDocumentText(const std::string& path) {
         loaded.error = "Not a text file\n" + path;
         return loaded;
     }
-    // The refusal names the limit the file passes.
-    const TextIndexFit fit = CheckTextIndex(text);
     if (text.size() > kEditorTextLimit) {
         loaded.error = "File too large to edit\n" + path;
         return loaded;
     }
+    // The refusal names the limit the file passes.
+    const TextIndexFit fit = CheckTextIndex(text);
     if (fit == TextIndexFit::LineTooLong) {
         loaded.error = "A line is too long to edit\n" + path;
         return loaded;

@@ -63,6 +63,25 @@ std::vector<RecoveredDocument> ReadRecoveryList() {
     return ParseRecoveryList(*bytes);
 }
 
+namespace {
+
+// The entries of the list whose recovery file is there: a name whose file never came is
+// passed over.
+std::vector<RecoveredDocument> ListedRecoveries() {
+    std::vector<RecoveredDocument> there;
+    for (RecoveredDocument& entry : ReadRecoveryList()) {
+        const bool exists = platform::FileExists(HomePath(entry.recoveryFile));
+        ForgetDiskError();
+        if (exists) there.push_back(std::move(entry));
+    }
+    return there;
+}
+
+// The entry's line of the list: the recovery file's name, a tab, the document.
+std::string ListLine(const RecoveredDocument& entry) { return entry.recoveryFile + '\t' + entry.document + '\n'; }
+
+}  // namespace
+
 std::vector<RecoveredDocument> KeepChangedDocuments(Window* parent) {
     std::vector<RecoveredDocument> kept;
     if (parent == nullptr) return kept;
@@ -70,18 +89,14 @@ std::vector<RecoveredDocument> KeepChangedDocuments(Window* parent) {
     // the list before it is written, so that an end cut short anywhere leaves no kept file
     // unnamed; a start passes over a name whose file never came.
     std::string list;
-    for (const RecoveredDocument& entry : ReadRecoveryList()) {
-        const bool there = platform::FileExists(HomePath(entry.recoveryFile));
-        ForgetDiskError();
-        if (there) list += entry.recoveryFile + '\t' + entry.document + '\n';
-    }
+    for (const RecoveredDocument& entry : ListedRecoveries()) list += ListLine(entry);
     for (Window* child = FirstChild(parent); child != nullptr; child = NextSibling(parent, child)) {
         if (!IsDocumentWindow(child) || child->textModified == 0) continue;
         const std::string name = FreeRecoveryName();
         if (name.empty()) break;
         const std::string* path = DocumentPath(child);
         const RecoveredDocument entry{name, path != nullptr ? *path : std::string(kUntitled)};
-        const std::string longer = list + entry.recoveryFile + '\t' + entry.document + '\n';
+        const std::string longer = list + ListLine(entry);
         const bool listed = platform::ReplaceFile(HomePath(kRecoveryListName), longer, platform::FileType::Text);
         ForgetDiskError();
         // Without the list the text is still kept, if unnamed.
@@ -99,12 +114,7 @@ void ShowRecoveredDocuments() {
     const bool listed = platform::FileExists(listPath);
     ForgetDiskError();
     if (!listed) return;
-    std::vector<RecoveredDocument> shown;
-    for (RecoveredDocument& entry : ReadRecoveryList()) {
-        const bool there = platform::FileExists(HomePath(entry.recoveryFile));
-        ForgetDiskError();
-        if (there) shown.push_back(std::move(entry));
-    }
+    const std::vector<RecoveredDocument> shown = ListedRecoveries();
     if (!shown.empty()) {
         std::string home = HomePath("");
         home.pop_back();

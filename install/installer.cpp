@@ -205,13 +205,13 @@ private:
             return false;
         }
         // What DOS reads of the file ends at a Ctrl+Z.
-        std::string text = bytes->substr(0, bytes->find('\x1A'));
+        const std::size_t mark = bytes->find('\x1A');
+        std::string text = bytes->substr(0, mark);
         if (UpperText(platform::DecodeText(text)).find("KV.EXE") == std::string::npos) {
             // The line goes before the Ctrl+Z, on a line of its own.
             if (!text.empty() && text.back() != '\n') text += "\r\n";
             text += StartLine("KV.EXE") + "\r\n";
             // The Ctrl+Z and what follows it stay, after the line.
-            const std::size_t mark = bytes->find('\x1A');
             if (mark != std::string::npos) text += bytes->substr(mark);
             return WriteOrReport(path, text, platform::FileType::Binary);
         }

@@ -312,17 +312,11 @@ DialogTemplate BuildTemplate(const char* helpTopic, const char* caption, int hei
     return result;
 }
 
-namespace {
-
-// The window that had the focus may be gone when the dialog ends: a resize under the dialog
-// builds the frame's menu bar anew.
-bool StillBuilt(const Window* window) {
+bool IsLiveWindow(const Window* window) {
     for (const Window* w = windowSystem.builtFirst; w != nullptr; w = w->builtNext)
         if (w == window) return true;
     return false;
 }
-
-}  // namespace
 
 int RunDialog(Window* parent, DialogTemplate* dialogTemplate, bool modal, WindowProc procedure) {
     if (dialogTemplate == nullptr) {
@@ -358,7 +352,9 @@ int RunDialog(Window* parent, DialogTemplate* dialogTemplate, bool modal, Window
         SendMessage(dialog, RELEASE_KEYBOARD, 0, 0);
         SendMessage(focusWindow, SETFOCUS, 0, 0);
         SendMessage(dialog, CLOSE_WINDOW, 1, 0);
-        if (StillBuilt(remembered)) SendMessage(remembered, SETFOCUS, 1, 0);
+        // The window that had the focus may be gone when the dialog ends: a resize under the
+        // dialog builds the frame's menu bar anew.
+        if (IsLiveWindow(remembered)) SendMessage(remembered, SETFOCUS, 1, 0);
     };
     try {
         while (DispatchMessages()) {

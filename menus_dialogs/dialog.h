@@ -62,6 +62,9 @@ DialogTemplate BuildTemplate(const char* helpTopic, const char* caption, int hei
 // Runs a dialog; `procedure` (or null for the class's own) receives every message first.
 // 1 when a modal dialog ended with OK, else 0; 0 at once for a modeless dialog.
 int RunDialog(Window* parent, DialogTemplate* dialogTemplate, bool modal, WindowProc procedure);
+// True while the window is built; safe on a pointer to one that has gone (a box may outlive
+// its windows when the window system is reset or the frame rebuilt under it).
+bool IsLiveWindow(const Window* window);
 
 int DialogProc(Window* window, int message, MessageParam p1, MessageParam p2);
 // The procedure of every control window: dialog-wide keys, focus notifications and the

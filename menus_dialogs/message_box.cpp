@@ -68,15 +68,6 @@ void FillMessageTemplate(DialogTemplate& box, const char* title, const char* tex
     first.committedState = second.committedState = 1;
 }
 
-// A box may outlive its windows when the window system is reset under it (tests).
-bool IsLiveWindow(const Window* window) {
-    for (const Window* w = windowSystem.builtFirst; w != nullptr; w = w->builtNext) {
-        if (w == window) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // The dialog window running on the template, null when none.
 Window* DialogRunningOn(const DialogTemplate& box) {

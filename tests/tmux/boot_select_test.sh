@@ -48,20 +48,6 @@ expect_bytes_at "$HOME_DIR/Kolvaran.cfg" 222 11 'C\\KOLVARAN\x00'
 send_key Escape
 wait_gone "Run A Program"
 
-# Options, Autoexec, Add; the description typed and OK by Enter.
-add_autoexec_entry() {
-    send_key M-o
-    wait_for "Show Configuration"
-    send_key a
-    wait_for "Link Config.sys"
-    send_key a
-    wait_for "Description"
-    send_bytes "$1"
-    wait_for "$1"
-    send_key Enter
-    wait_gone "Description"
-}
-
 add_autoexec_entry "Plain boot"
 first=$(record "Plain boot" auto000.kv "" "" '\x00\x00\x00\x00' '\x35\x00')
 wait_for_bytes "$HOME_DIR/desc.kv" "$first"
@@ -77,10 +63,7 @@ expect_bytes "$HOME_DIR/auto001.kv" "${games_autoexec}C:\\\\KOLVARAN\\\\kv.exe\r
 printf -- "$sample_autoexec" >"$DRIVE/AUTOEXEC.BAT"
 
 # Options, Autoexec, Select; a double click on the second entry chooses it.
-send_key M-o
-wait_for "Show Configuration"
-send_key a
-wait_for "Link Config.sys"
+autoexec_menu
 send_key s
 wait_for "Select An Autoexec.bat Entry"
 wait_for "Plain boot"
@@ -96,9 +79,9 @@ expect_bytes_at "$HOME_DIR/Kolvaran.cfg" 479 26 "auto001.kv$(zeros 16)"
 # A restart writes nothing more: kv.run keeps the exit line of the handover.
 expect_bytes "$HOME_DIR/kv.run" 'exit\r\n'
 # Nothing half-written is left beside the files replaced; the replaced pair is kept.
-files=$(cd "$DRIVE" && ls -A | LC_ALL=C sort | tr '\n' ' ')
+files=$(folder_files "$DRIVE")
 [[ $files == "AUTOEXEC.BAT CONFIG.SYS KOLVARAN " ]] || fail "the drive's root holds: $files"
-files=$(cd "$HOME_DIR" && ls -A | LC_ALL=C sort | tr '\n' ' ')
+files=$(folder_files "$HOME_DIR")
 [[ $files == "Kolvaran.HLP Kolvaran.TXT Kolvaran.cfg auto000.kv auto001.kv desc.kv kv kv.run lastboot.bat lastboot.rec lastboot.sys reboot.exe " ]] ||
     fail "the home directory holds: $files"
 

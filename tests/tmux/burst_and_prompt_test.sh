@@ -36,10 +36,7 @@ send_key Escape
 wait_gone "Run A Program"
 dialogs_show
 
-send_key M-f
-wait_for "Printer Setup..."
-send_key n
-wait_for "Untitled"
+new_document
 send_bytes "abcdefgh"
 wait_for "Column:  8"
 # Four Shift+Right in one write mark four columns; Shift+Del cuts them.

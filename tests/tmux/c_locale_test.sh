@@ -21,10 +21,7 @@ PANE_LOCALE=C start_kv
 screen | grep -qF "##" && fail "button shadows drawn as #"
 send_key Escape
 wait_gone "Run A Program"
-send_key M-f
-wait_for "Printer Setup"
-send_key n
-wait_for "Untitled"
+new_document
 sleep 0.3
 frame=$(look_at 0 0)      # the frame of Kolvaran, which has not the focus
 focused=$(look_at 2 2)    # the corner of the document, which has it

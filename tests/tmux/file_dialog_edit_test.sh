@@ -35,7 +35,7 @@ wait_for "Line:   2  Column:  0"
 send_key M-v
 wait_for_bytes "$DRIVE/DOCS/NOTES.TXT" 'First line\r\nMiddle\r\nSecond line\r\n'
 expect_bytes "$DRIVE/DOCS/AGENDA.TXT" 'Agenda\r\n'
-files=$(cd "$DRIVE/DOCS" && ls -A | LC_ALL=C sort | tr '\n' ' ')
+files=$(folder_files "$DRIVE/DOCS")
 [[ $files == "AGENDA.TXT NOTES.TXT " ]] || fail "DOCS holds: $files"
 
 # Saved, so the only question on the way out is the exit question.

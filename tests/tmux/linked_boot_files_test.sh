@@ -26,7 +26,7 @@ expect_linked() {
     expect_bytes "$IMAGE/autoexec.img" "$1"
     expect_bytes "$IMAGE/autoexec.bak" "$1"
     local files
-    files=$(cd "$IMAGE" && ls -A | LC_ALL=C sort | tr '\n' ' ')
+    files=$(folder_files "$IMAGE")
     [[ $files == "autoexec.bak autoexec.img " ]] || fail "the image folder holds: $files"
 }
 
@@ -41,30 +41,18 @@ send_key Escape
 wait_gone "Run A Program"
 
 # Options, Autoexec, Add: the entry is the boot file read through the link.
-send_key M-o
-wait_for "Show Configuration"
-send_key a
-wait_for "Link Config.sys"
-send_key a
-wait_for "Description"
-send_bytes "Plain boot"
-wait_for "Plain boot"
-send_key Enter
-wait_gone "Description"
+add_autoexec_entry "Plain boot"
 wait_for_file "$HOME_DIR/auto000.kv"
 expect_bytes "$HOME_DIR/auto000.kv" "$installed_autoexec"
 
 # The image changes behind kv's back; selecting the entry writes it back through the links.
 printf -- "$games_autoexec" >"$IMAGE/autoexec.img"
-send_key M-o
-wait_for "Show Configuration"
-send_key a
-wait_for "Link Config.sys"
+autoexec_menu
 send_key s
 wait_for "Select An Autoexec.bat Entry"
 double_click_on "Plain boot"
 wait_for_status 3
 expect_linked "$installed_autoexec"
-files=$(cd "$DRIVE" && ls -A | LC_ALL=C sort | tr '\n' ' ')
+files=$(folder_files "$DRIVE")
 [[ $files == "AUTOEXEC.BAT KOLVARAN " ]] || fail "the drive's root holds: $files"
 echo "PASS"

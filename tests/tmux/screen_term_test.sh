@@ -18,10 +18,7 @@ PANE_TERM=screen-256color start_kv
 tm pipe-pane -t kv -o "cat >>'$WORK/output'"
 send_key Escape
 wait_gone "Run A Program"
-send_key M-f
-wait_for "Printer Setup"
-send_key n
-wait_for "Untitled"
+new_document
 for shape in 3 1 3; do  # overtype, insert, overtype
     mark
     send_key IC

@@ -12,10 +12,7 @@ printf 'Dear Sir,\r\n' >"$DRIVE/DOCS/LETTER.TXT"
 start_kv
 send_key Escape
 wait_gone "Run A Program"
-send_key M-f
-wait_for "Printer Setup..."
-send_key n
-wait_for "Untitled"
+new_document
 send_bytes "typed into a new one"
 wait_for "Column: 20"
 send_key M-f
@@ -37,7 +34,7 @@ expect_terminal_restored
 expect_bytes "$DRIVE/DOCS/LETTER.TXT" 'Dear Sir,\r\n'
 expect_bytes "$HOME_DIR/recov001.txt" 'typed into a new one\r\n'
 expect_bytes "$HOME_DIR/recov002.txt" 'Hi Dear Sir,\r\n'
-files=$(cd "$HOME_DIR" && ls -A | LC_ALL=C sort | tr '\n' ' ')
+files=$(folder_files "$HOME_DIR")
 [[ $files == "desc.kv kv.run recov001.txt recov002.txt recover.lst " ]] || fail "the home directory holds: $files"
 
 stop_pane

@@ -148,6 +148,36 @@ install_kolvaran() {
     [[ -x $KV ]] || { cat "$WORK/install.out"; fail "install did not copy kv"; }
 }
 
+# File, New: a new document, "Untitled", has the focus.
+new_document() {
+    send_key M-f
+    wait_for "Printer Setup"
+    send_key n
+    wait_for "Untitled"
+}
+
+# Options, Autoexec: its menu is open.
+autoexec_menu() {
+    send_key M-o
+    wait_for "Show Configuration"
+    send_key a
+    wait_for "Link Config.sys"
+}
+
+# Options, Autoexec, Add; the description $1 typed and OK by Enter.
+add_autoexec_entry() {
+    autoexec_menu
+    send_key a
+    wait_for "Description"
+    send_bytes "$1"
+    wait_for "$1"
+    send_key Enter
+    wait_gone "Description"
+}
+
+# The names in folder $1, hidden ones too, in byte order, each followed by a space.
+folder_files() { (cd "$1" && ls -A | LC_ALL=C sort | tr '\n' ' '); }
+
 # Waits for kv to end; its exit status must be $1.
 wait_for_status() {
     wait_for_file "$WORK/status"

@@ -7,10 +7,7 @@ source "$here/tmux_lib.sh" || exit 1
 start_kv
 send_key Escape
 wait_gone "Run A Program"
-send_key M-f
-wait_for "Printer Setup..."
-send_key n
-wait_for "Untitled"
+new_document
 send_bytes "abc"
 wait_for "Column:  3"
 # One write: Home, X, End, Y.

@@ -282,24 +282,18 @@ def run_kv(args, drive, results):
         reps = args.repeat
 
         def dialogs(suffix):
-            for _ in range(reps):
-                prog.send(b"\x1bf")
-                prog.wait_for(lambda d: "Open..." in d, 3)
-                prog.drain(0.1)
-                timed_key(prog, results, "File Open" + suffix, b"o", appears="Open File")
-                settle_gone(prog, b"\x1b", "Open File")
-            for _ in range(reps):
-                prog.send(b"\x1bo")
-                prog.wait_for(lambda d: "Display..." in d, 3)
-                prog.drain(0.1)
-                timed_key(prog, results, "Display" + suffix, b"d", appears="Texture")
-                settle_gone(prog, b"\x1b", "Texture")
-            for _ in range(reps):
-                prog.send(b"\x1bh")
-                prog.wait_for(lambda d: "About..." in d, 3)
-                prog.drain(0.1)
-                timed_key(prog, results, "About" + suffix, b"a", appears="About Kolvaran")
-                settle_gone(prog, b"\x1b", "About Kolvaran")
+            # (menu, its item, the step's name, the item's key, what the dialog shows)
+            for menu, item, name, key, shown in (
+                (b"\x1bf", "Open...", "File Open", b"o", "Open File"),
+                (b"\x1bo", "Display...", "Display", b"d", "Texture"),
+                (b"\x1bh", "About...", "About", b"a", "About Kolvaran"),
+            ):
+                for _ in range(reps):
+                    prog.send(menu)
+                    prog.wait_for(lambda d, item=item: item in d, 3)
+                    prog.drain(0.1)
+                    timed_key(prog, results, name + suffix, key, appears=shown)
+                    settle_gone(prog, b"\x1b", shown)
             for _ in range(reps):
                 timed_key(prog, results, "exit question" + suffix, b"\x1bx", appears="Exit Kolvaran?")
                 settle_gone(prog, b"n", "Exit Kolvaran?")
