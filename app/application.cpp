@@ -8,7 +8,7 @@
 #include "app/location_dialogs.h"
 #include "app/main_window.h"
 #include "app/menu_tables.h"
-#include "app/settings.h"
+#include "boot/settings.h"
 #include "app/statusbar.h"
 #include "app/system_menu.h"
 #include "core/command_ids.h"
@@ -83,8 +83,10 @@ void RefreshColors(Window* w) {
 void ApplyColorMode(Window* application, int colorMode) {
     if (colorMode == 0 && (S.monochromeVideoMode || MonochromeVideoMode())) colorMode = 1;
     settings.colorMode = static_cast<std::uint8_t>(colorMode);
-    settings.colorTable = BuiltInScheme(SchemeOf(colorMode));
-    SetCurrentColorTable(&settings.colorTable);
+    static_assert(sizeof(settings.colorTable) == sizeof(ColorTableBytes(ColorTable{})));
+    SetCurrentColorTable(nullptr);
+    CurrentColorTable() = BuiltInScheme(SchemeOf(colorMode));
+    settings.colorTable = ColorTableBytes(CurrentColorTable());
     RefreshColors(application);
     SetMessageBoxColorMode(colorMode);
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/dialog_templates.h"
-#include "app/fixed_text.h"
+#include "boot/fixed_text.h"
 #include "app/kolvaran_fixture.h"
 #include "app/menu_tables.h"
 #include "core/keyboard.h"

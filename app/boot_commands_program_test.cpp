@@ -2,11 +2,11 @@
 // console: the list dialogs, Select, the program run, and what lands on the boot drive.
 #include <string>
 
-#include "app/fixed_text.h"
-#include "app/home_fixture.h"
+#include "boot/fixed_text.h"
+#include "boot/home_fixture.h"
 #include "app/kolvaran_fixture.h"
-#include "app/program_file.h"
-#include "app/settings.h"
+#include "boot/program_file.h"
+#include "boot/settings.h"
 
 namespace {
 

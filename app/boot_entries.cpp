@@ -4,16 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "app/boot_check.h"
-#include "app/boot_transaction.h"
-#include "app/catalogue.h"
+#include "boot/boot_check.h"
+#include "boot/boot_transaction.h"
+#include "boot/catalogue.h"
 #include "app/command_hooks.h"
 #include "app/dialog_templates.h"
-#include "app/entry_files.h"
-#include "app/error_report.h"
-#include "app/fixed_text.h"
+#include "boot/entry_files.h"
+#include "boot/error_report.h"
+#include "boot/fixed_text.h"
 #include "app/list_dialogs.h"
-#include "app/settings.h"
+#include "boot/settings.h"
 #include "core/command_ids.h"
 #include "menus_dialogs/message_box.h"
 #include "platform/dos_files.h"

@@ -10,14 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "app/catalogue.h"
+#include "boot/catalogue.h"
 #include "app/command_hooks.h"
 #include "app/dialog_templates.h"
-#include "app/error_report.h"
-#include "app/fixed_text.h"
-#include "app/home_fixture.h"
-#include "app/program_file.h"
-#include "app/settings.h"
+#include "boot/error_report.h"
+#include "boot/fixed_text.h"
+#include "boot/home_fixture.h"
+#include "boot/program_file.h"
+#include "boot/settings.h"
 #include "menus_dialogs/dialog_test_support.h"
 #include "menus_dialogs/message_box.h"
 #include "platform/dos_test_drives.h"

@@ -1,5 +1,10 @@
 #include "app/command_hooks.h"
 
+#include "boot/catalogue.h"
+
 CommandHooks commandHooks;
 
-void ResetCommandHooks() { commandHooks = CommandHooks{}; }
+void ResetCommandHooks() {
+    commandHooks = CommandHooks{};
+    ResetCatalogueHooks();
+}

@@ -12,8 +12,7 @@ struct CommandHooks {
     // Runs the file-open dialog with the pattern (or the path to start at); true and the
     // chosen file's full path when the user chose one. Unset: nothing is ever chosen.
     std::function<bool(const std::string& pattern, std::string& chosenPath)> chooseFileToOpen;
-    // True when the file is open in a document window. Unset: no file is.
-    std::function<bool(const std::string& dosPath)> fileOpenInEditor;
 };
 extern CommandHooks commandHooks;
+// Also forgets the catalogue's hook, which the document windows install beside these.
 void ResetCommandHooks();

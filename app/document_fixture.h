@@ -17,7 +17,7 @@
 #include "app/documents.h"
 #include "app/menu_tables.h"
 #include "app/printing.h"
-#include "app/settings.h"
+#include "boot/settings.h"
 #include "controls/controls.h"
 #include "controls/textbox.h"
 #include "core/command_ids.h"

@@ -7,9 +7,10 @@
 #include <optional>
 
 #include "app/command_hooks.h"
+#include "boot/catalogue.h"
 #include "app/menu_tables.h"
 #include "app/printing.h"
-#include "app/settings.h"
+#include "boot/settings.h"
 #include "controls/clipboard.h"
 #include "controls/editbox.h"
 #include "controls/textbox.h"
@@ -432,7 +433,7 @@ void InstallDocuments(Window* application) {
     commandHooks.chooseFileToOpen = [](const std::string& pattern, std::string& chosen) {
         return ChooseFileToOpen(pattern.c_str(), chosen) == 1;
     };
-    commandHooks.fileOpenInEditor = [](const std::string& path) {
+    catalogueHooks.fileOpenInEditor = [](const std::string& path) {
         return FindDocument(documentParent, path) != nullptr;
     };
     ApplyTabWidth(settings.tabWidth);

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "app/boot_entries.h"
-#include "app/catalogue.h"
-#include "app/entry_files.h"
+#include "boot/catalogue.h"
+#include "boot/entry_files.h"
 #include "app/command_hooks.h"
 #include "app/document_fixture.h"
-#include "app/home_fixture.h"
+#include "boot/home_fixture.h"
 #include "controls/editbox.h"
 
 namespace {

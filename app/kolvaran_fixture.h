@@ -15,7 +15,7 @@
 #include "app/application.h"
 #include "app/main_window.h"
 #include "app/program_entry.h"
-#include "app/settings.h"
+#include "boot/settings.h"
 #include "core/command_ids.h"
 #include "core/window.h"
 #include "platform/dos_test_drives.h"

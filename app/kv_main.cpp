@@ -4,8 +4,8 @@
 #include <string>
 
 #include "app/application.h"
-#include "app/command_line.h"
-#include "app/entry_files.h"
+#include "boot/command_line.h"
+#include "boot/entry_files.h"
 #include "app/main_window.h"
 #include "app/program_entry.h"
 #include "platform/console.h"

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "app/dialog_templates.h"
-#include "app/fixed_text.h"
-#include "app/error_report.h"
+#include "boot/fixed_text.h"
+#include "boot/error_report.h"
 #include "controls/listbox.h"
 #include "core/command_ids.h"
 #include "menus_dialogs/message_box.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/catalogue.h"
+#include "boot/catalogue.h"
 #include "core/window.h"
 
 // One line of a list: the description cut or padded to 25 characters, then the AUTOEXEC.BAT

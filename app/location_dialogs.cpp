@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "app/boot_transaction.h"
-#include "app/catalogue.h"
+#include "boot/boot_transaction.h"
+#include "boot/catalogue.h"
 #include "app/dialog_templates.h"
-#include "app/error_report.h"
-#include "app/fixed_text.h"
-#include "app/settings.h"
+#include "boot/error_report.h"
+#include "boot/fixed_text.h"
+#include "boot/settings.h"
 #include "core/command_ids.h"
 #include "menus_dialogs/message_box.h"
 #include "platform/dos_files.h"

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "app/catalogue.h"
+#include "boot/catalogue.h"
 #include "app/boot_entries.h"
 #include "app/documents.h"
-#include "app/fixed_text.h"
+#include "boot/fixed_text.h"
 #include "app/list_dialogs.h"
 #include "app/programs.h"
-#include "app/settings.h"
+#include "boot/settings.h"
 #include "core/command_ids.h"
 #include "menus_dialogs/message_box.h"
 

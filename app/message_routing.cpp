@@ -1,6 +1,6 @@
 #include "app/message_routing.h"
 
-#include "app/error_report.h"
+#include "boot/error_report.h"
 #include "menus_dialogs/message_box.h"
 
 void RouteErrorReportsToMessageBoxes() {

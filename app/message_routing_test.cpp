@@ -1,7 +1,7 @@
 // Error reports of the file operations reach the user in the "Error" box.
 #include <gtest/gtest.h>
 
-#include "app/error_report.h"
+#include "boot/error_report.h"
 #include "app/message_routing.h"
 #include "menus_dialogs/dialog_test_support.h"
 #include "menus_dialogs/message_box.h"

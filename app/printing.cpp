@@ -8,9 +8,9 @@
 #include <string_view>
 
 #include "app/dialog_templates.h"
-#include "app/fixed_text.h"
+#include "boot/fixed_text.h"
 #include "app/menu_tables.h"
-#include "app/settings.h"
+#include "boot/settings.h"
 #include "core/command_ids.h"
 #include "core/messages.h"
 #include "menus_dialogs/dialog.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/document_fixture.h"
-#include "app/fixed_text.h"
+#include "boot/fixed_text.h"
 #include "menus_dialogs/message_box.h"
 
 namespace {

@@ -1,21 +1,21 @@
 #include "app/program_entry.h"
 
 #include "app/application.h"
-#include "app/boot_transaction.h"
-#include "app/catalogue.h"
+#include "boot/boot_transaction.h"
+#include "boot/catalogue.h"
 #include "app/command_hooks.h"
 #include "app/dialog_templates.h"
 #include "app/documents.h"
-#include "app/error_report.h"
-#include "app/fixed_text.h"
+#include "boot/error_report.h"
+#include "boot/fixed_text.h"
 #include "app/main_window.h"
 #include "app/menu_tables.h"
 #include "app/message_routing.h"
 #include "app/printing.h"
-#include "app/program_file.h"
+#include "boot/program_file.h"
 #include "app/recovery.h"
 #include "app/search_commands.h"
-#include "app/settings.h"
+#include "boot/settings.h"
 #include "app/statusbar.h"
 #include "controls/controls.h"
 #include "core/command_ids.h"
@@ -162,7 +162,9 @@ void RegisterKolvaranClasses() {
     RegisterStatusBarClass();
     RegisterApplicationClass();
     RouteErrorReportsToMessageBoxes();
-    SetMenuCheckQuery([](int command) { return MenuCommandChecked(&MainMenu, command) != 0; });
+    SetMenuCheckQuery([](EditorOption option) {
+        return MenuCommandChecked(&MainMenu, option == EditorOption::Insert ? ID_INSERT : ID_WRAP) != 0;
+    });
 }
 
 int RunKolvaran(const char* programPath, ConsoleEvents events, const char* homeArgument) {

@@ -11,10 +11,10 @@
 #include <string>
 
 #include "app/kolvaran_fixture.h"
-#include "app/fixed_text.h"
-#include "app/home_fixture.h"
-#include "app/program_file.h"
-#include "app/settings.h"
+#include "boot/fixed_text.h"
+#include "boot/home_fixture.h"
+#include "boot/program_file.h"
+#include "boot/settings.h"
 #include "core/messages.h"
 #include "core/screen.h"
 #include "platform/fault_injection.h"

@@ -2,7 +2,7 @@
 // cascaded pulldown is on the screen before its loop waits for the first key.
 #include <string>
 
-#include "app/home_fixture.h"
+#include "boot/home_fixture.h"
 #include "app/kolvaran_fixture.h"
 
 namespace {

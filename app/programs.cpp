@@ -2,13 +2,13 @@
 
 #include <string_view>
 
-#include "app/catalogue.h"
+#include "boot/catalogue.h"
 #include "app/command_hooks.h"
 #include "app/dialog_templates.h"
-#include "app/error_report.h"
-#include "app/fixed_text.h"
+#include "boot/error_report.h"
+#include "boot/fixed_text.h"
 #include "app/list_dialogs.h"
-#include "app/program_file.h"
+#include "boot/program_file.h"
 #include "core/command_ids.h"
 
 namespace {

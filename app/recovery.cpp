@@ -5,7 +5,7 @@
 
 #include "app/documents.h"
 #include "app/menu_tables.h"
-#include "app/settings.h"
+#include "boot/settings.h"
 #include "menus_dialogs/message_box.h"
 #include "platform/dos_files.h"
 

@@ -132,6 +132,18 @@ const ColorTable& BuiltInScheme(ColorScheme scheme) {
 
 ColorTable& CurrentColorTable() { return *currentColorTable; }
 
+std::array<std::uint8_t, CLASS_COUNT * 4 * 2> ColorTableBytes(const ColorTable& table) {
+    std::array<std::uint8_t, CLASS_COUNT * 4 * 2> bytes{};
+    std::size_t offset = 0;
+    for (const auto& row : table.rows) {
+        for (const auto& pair : row) {
+            bytes[offset++] = pair.foreground;
+            bytes[offset++] = pair.background;
+        }
+    }
+    return bytes;
+}
+
 void SetCurrentColorTable(ColorTable* table) {
     currentColorTable = table != nullptr ? table : &coreColorTable;
 }

@@ -2,6 +2,7 @@
 // model with its in-text escapes, and the colour schemes.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 
@@ -19,6 +20,8 @@ const ColorTable& BuiltInScheme(ColorScheme scheme);
 // The current table (kept in the settings record by the application; here by default).
 ColorTable& CurrentColorTable();
 void SetCurrentColorTable(ColorTable* table);  // nullptr: the core's own table
+// The table as the settings file stores it: class by class, each pair foreground first.
+std::array<std::uint8_t, CLASS_COUNT * 4 * 2> ColorTableBytes(const ColorTable& table);
 
 // Current colours used by every write.
 struct ScreenState {

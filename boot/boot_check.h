@@ -1,0 +1,45 @@
+// Checks of boot files and entry files before they boot: every file that a CONFIG.SYS names
+// by DEVICE=, DEVICEHIGH=, INSTALL= or SHELL=, and every program an AUTOEXEC.BAT starts by
+// its path (after LH, LOADHIGH or CALL too), exists on the mapped drives; the lines end with
+// CR LF, there is no NUL byte and nothing after a Ctrl+Z.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "boot/catalogue.h"
+
+struct BootFinding {
+    std::string file;  // the DOS path shown ("C:\\CONFIG.SYS", "C:\\kolvaran\\cfg000.kv")
+    int line = 0;      // from 1; 0 for the whole file
+    std::string what;  // "names C:\\DOS\\EMM386.EXE, which does not exist"
+    bool missingFile = false;  // a named file is not there (the finding Select asks about)
+    std::int16_t kind = 0;     // ENTRY_AUTOEXEC or ENTRY_CONFIG: what the file is
+    std::string entry;         // the entry file's name, when an entry was checked
+};
+
+// "FILE:LINE: what" (or "FILE: what" for the whole file).
+std::string FormatFinding(const BootFinding& finding);
+
+// The findings in the bytes of a boot file of the kind (ENTRY_AUTOEXEC, ENTRY_CONFIG), as
+// stored on the drive; `file` labels them.
+std::vector<BootFinding> CheckBootText(std::int16_t kind, std::string_view file, std::string_view bytes);
+
+// The findings of the entry files a Select of the record writes (its autoexecFile and its
+// configFile, where not empty); an entry file that cannot be read is one finding.
+std::vector<BootFinding> CheckEntriesOf(const CatalogueRecord& record);
+
+// The program an AUTOEXEC.BAT line starts (its first word, after @, and after LH, LOADHIGH
+// or CALL and their switches), without a switch or redirection glued to it; `arguments`,
+// when given, gets what follows it.
+std::string_view AutoexecProgram(std::string_view line, std::string_view* arguments = nullptr);
+
+// A DOS path as shown to people: the host's spelling of what exists, the drive in upper case.
+std::string ShownPath(std::string_view dosPath);
+
+// The full-screen Select's question about the first named file that does not exist among the
+// findings, or nothing when every named file is there:
+// "CONFIG.SYS entry cfg000.kv, line 3,\nnames C:\\DOS\\EMM386.EXE, which does not exist.\nSelect anyway?"
+std::string MissingFileQuestion(const std::vector<BootFinding>& findings);

@@ -1,0 +1,41 @@
+// The drive the command tests share: two Autoexec entries (Games linked to EMS), two
+// Config entries and a program, with the boot files of neither in force.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "boot/home_fixture.h"
+
+namespace command_drive {
+
+namespace fs = std::filesystem;
+using platform::TestDrives;
+
+inline const std::string kOldAutoexec = "@ECHO OFF\r\nPATH C:\\DOS\r\n";
+inline const std::string kOldConfig = "DEVICE=C:\\DOS\\HIMEM.SYS\r\nFILES=30\r\n";
+inline const std::string kGamesAutoexec = "@ECHO OFF\r\nSET GAMES=1\r\nC:\\KOLVARAN\\KV.EXE\r\n";
+inline const std::string kEmsConfig = "DEVICE=C:\\DOS\\HIMEM.SYS\r\nDEVICE=C:\\DOS\\EMM386.EXE RAM\r\nFILES=40\r\n";
+inline const std::string kPlainConfig = "FILES=20\r\n";
+
+// The drive: two Autoexec entries (Games linked to EMS), two Config entries, a program.
+inline void SeedDrive(const fs::path& c) {
+    const fs::path home = c / "kolvaran";
+    TestDrives::Write(c / "AUTOEXEC.BAT", kOldAutoexec);
+    TestDrives::Write(c / "CONFIG.SYS", kOldConfig);
+    TestDrives::Write(c / "DOS/HIMEM.SYS", "");
+    TestDrives::Write(c / "DOS/EMM386.EXE", "");
+    TestDrives::Write(home / "kv", "");  // the host's KV.EXE
+    TestDrives::Write(home / "auto000.kv", kGamesAutoexec);
+    TestDrives::Write(home / "auto001.kv", kOldAutoexec);
+    TestDrives::Write(home / "cfg000.kv", kEmsConfig);
+    TestDrives::Write(home / "cfg001.kv", kPlainConfig);
+    TestDrives::Write(home / "desc.kv",
+                      RecordBytesByHand("Games with EMS", "auto000.kv", "cfg000.kv", "", 0, ENTRY_AUTOEXEC) +
+                          RecordBytesByHand("Work", "auto001.kv", "cfg001.kv", "", 111, ENTRY_AUTOEXEC) +
+                          RecordBytesByHand("EMS", "", "cfg000.kv", "", 222, ENTRY_CONFIG) +
+                          RecordBytesByHand("Plain", "", "cfg001.kv", "", 333, ENTRY_CONFIG) +
+                          RecordBytesByHand("Doom", "auto000.kv", "cfg000.kv", "prog000.kv", 444, ENTRY_PROGRAM));
+}
+
+}  // namespace command_drive

@@ -1,0 +1,217 @@
+// What the host commands share: their text for a terminal or for JSON, the records they
+// read, and the home the boot gives kv.
+#include "boot/command_text.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "boot/boot_check.h"
+#include "boot/entry_files.h"
+#include "boot/fixed_text.h"
+#include "boot/settings.h"
+#include "boot/unified_diff.h"
+#include "platform/cp437.h"
+#include "platform/dos_files.h"
+
+// CP437 text as UTF-8 for a terminal: a control character shows as its glyph, as on the
+// DOS screen, so that no byte of a stored file reaches the terminal as a control sequence
+// or breaks a line or a column. The lines of a file keep their tabs and line ends.
+std::string Shown(std::string_view text, bool lines) {
+    std::string out;
+    for (char c : text) {
+        const auto byte = static_cast<std::uint8_t>(c);
+        if ((lines && (c == '\t' || c == '\n')) || (byte >= 0x20 && byte < 0x7f)) {
+            out += c;
+        } else {
+            platform::AppendUtf8(out, platform::Cp437ToUnicode(byte));
+        }
+    }
+    return out;
+}
+
+// The length of the UTF-8 sequence at `at`, or 0 when none begins there.
+std::size_t Utf8Length(std::string_view text, std::size_t at) {
+    const auto lead = static_cast<std::uint8_t>(text[at]);
+    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
+    if (length == 0 || at + length > text.size()) return 0;
+    for (std::size_t k = 1; k < length; ++k)
+        if ((static_cast<std::uint8_t>(text[at + k]) & 0xc0) != 0x80) return 0;
+    return length;
+}
+
+// A host path as the host names it (UTF-8 stays UTF-8), with its control characters, C1
+// ones included, and bytes that are not UTF-8 as CP437 glyphs: its names may come from a
+// stored file such as AUTOEXEC.BAT.
+std::string ShownHost(std::string_view path) {
+    std::string out;
+    for (std::size_t i = 0; i < path.size();) {
+        const auto lead = static_cast<std::uint8_t>(path[i]);
+        const std::size_t length = Utf8Length(path, i);
+        const bool whole = length != 0;
+        const bool control = lead < 0x20 || lead == 0x7f ||
+                             (whole && length == 2 && lead == 0xc2 && static_cast<std::uint8_t>(path[i + 1]) < 0xa0);
+        if (!whole || control) {
+            platform::AppendUtf8(out, platform::Cp437ToUnicode(lead));
+            ++i;
+            continue;
+        }
+        out.append(path.substr(i, length));
+        i += length;
+    }
+    return out;
+}
+
+// Characters, not bytes: every CP437 glyph takes one column.
+std::size_t Columns(std::string_view utf8) {
+    return static_cast<std::size_t>(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xc0) != 0x80; }));
+}
+
+// A JSON string of CP437 text (or of a host path, whose bytes are the host's own):
+// control characters escaped, the rest as UTF-8.
+std::string Json(std::string_view text, bool cp437) {
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        const auto byte = static_cast<unsigned char>(c);
+        // A host path's byte that is not UTF-8 would spoil the JSON: it shows as its glyph.
+        if (byte >= 0x80 && (cp437 || Utf8Length(text, i) == 0)) {
+            platform::AppendUtf8(out, platform::Cp437ToUnicode(byte));
+        } else if (byte >= 0x80) {
+            const std::size_t length = Utf8Length(text, i);
+            out.append(text.substr(i, length));
+            i += length - 1;
+        } else if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            constexpr char hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[byte >> 4];
+            out += hex[byte & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string JsonName(const FileNameField& field) { return FieldEmpty(field) ? "null" : Json(FieldText(field)); }
+
+std::string Lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string HostOf(std::string_view dosPath) {
+    auto resolved = platform::ResolvePath(dosPath);
+    return resolved ? resolved->hostPath : std::string();
+}
+
+// The DOS path shown, with the host path as the host names it.
+std::string WithHost(std::string_view dosPath) {
+    const std::string host = HostOf(dosPath);
+    return Shown(ShownPath(dosPath)) + (host.empty() ? "" : " (" + ShownHost(host) + ")");
+}
+
+// A NAME from the host's command line, in UTF-8, as the CP437 text the catalogue holds;
+// bytes that are not UTF-8 are taken as they are.
+std::string Cp437Of(std::string_view utf8) {
+    std::string out;
+    for (std::size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        const std::size_t length = Utf8Length(utf8, i);
+        char32_t code = length == 2 ? lead & 0x1f : length == 3 ? lead & 0x0f : lead & 0x07;
+        for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3f);
+        const auto byte = length > 1 ? platform::UnicodeToCp437(code) : std::nullopt;
+        if (!byte) {
+            out += utf8[i++];
+            continue;
+        }
+        out += static_cast<char>(*byte);
+        i += length;
+    }
+    return out;
+}
+
+std::string HomeShown() { return ShownPath(HomeDirectoryPath()); }
+
+const char* TypeName(std::int16_t type) {
+    switch (type) {
+        case ENTRY_AUTOEXEC: return "autoexec";
+        case ENTRY_CONFIG: return "config";
+        default: return "program";
+    }
+}
+
+std::vector<CatalogueRecord> Records(std::int16_t type) {
+    LoadRecords(type);
+    std::vector<CatalogueRecord> records = catalogue.loadedRecords;
+    ReleaseLoadedRecords();
+    return records;
+}
+
+const FileNameField& OwnFile(const CatalogueRecord& record) {
+    if (record.type == ENTRY_AUTOEXEC) return record.autoexecFile;
+    if (record.type == ENTRY_CONFIG) return record.configFile;
+    return record.programFile;
+}
+
+bool InForce(const CatalogueRecord& record) {
+    if (record.type == ENTRY_AUTOEXEC) return SameLinkName(record.autoexecFile, settings.currentAutoexec);
+    if (record.type == ENTRY_CONFIG) return SameLinkName(record.configFile, settings.currentConfig);
+    const bool linked = !FieldEmpty(record.autoexecFile) || !FieldEmpty(record.configFile);
+    return linked && !ConfigurationDiffers(record);
+}
+
+std::string Padded(std::string text, std::size_t width) {
+    const std::size_t columns = Columns(text);
+    if (columns < width) text.append(width - columns, ' ');
+    return text;
+}
+
+// Rows of columns of shown text, each as wide as its widest cell, two blanks between.
+std::string Table(const std::vector<std::vector<std::string>>& rows) {
+    std::vector<std::size_t> widths;
+    for (const auto& row : rows)
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (widths.size() <= i) widths.push_back(0);
+            widths[i] = std::max(widths[i], Columns(row[i]));
+        }
+    std::string out;
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const std::string& cell = row[i];
+            line += i + 1 < row.size() ? Padded(cell, widths[i] + 2) : cell;
+        }
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        out += line + "\n";
+    }
+    return out;
+}
+
+// A host shell has neither the argument the boot passes to KV.EXE nor install.dat: the
+// commands take the home from the boot drive's AUTOEXEC.BAT, as the boot would give it.
+// The first line that starts KV.EXE counts: its argument as install writes it
+// ("C:\TOOLS\KV\KV.EXE C:\TOOLS\KV"), or else the folder KV.EXE lies in, which is where an
+// entry's own start line ("C:\TOOLS\KV\kv.exe") points. False, and the default home
+// kept, when there is no such line.
+bool TakeBootHome() {
+    auto text = ReadTextFile(AutoexecBootPath());
+    if (!text) return false;
+    for (const std::string& line : SplitLines(*text)) {
+        std::string_view arguments;
+        const std::string_view program = AutoexecProgram(line, &arguments);
+        const std::size_t folder = program.find_last_of("\\:");
+        const std::string name = Lower(folder == std::string_view::npos ? program : program.substr(folder + 1));
+        if (name != "kv.exe" && name != "kv") continue;
+        const std::string_view argument = arguments.substr(0, arguments.find_first_of(" \t"));
+        return TakeHomeArgument(argument) ||
+               (folder != std::string_view::npos && TakeHomeArgument(program.substr(0, folder)));
+    }
+    return false;
+}
+

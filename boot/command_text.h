@@ -1,0 +1,48 @@
+// What the host commands share: their text for a terminal or for JSON, the records they
+// read, and the home the boot gives kv.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "boot/catalogue.h"
+
+// CP437 text as UTF-8 for a terminal: a control character shows as its glyph, as on the
+// DOS screen, so that no byte of a stored file reaches the terminal as a control sequence
+// or breaks a line or a column. With lines, the lines of a file keep their tabs and ends.
+std::string Shown(std::string_view text, bool lines = false);
+// The length of the UTF-8 sequence at `at`, or 0 when none begins there.
+std::size_t Utf8Length(std::string_view text, std::size_t at);
+// A host path as the host names it (UTF-8 stays UTF-8), with its control characters, C1
+// ones included, and bytes that are not UTF-8 as CP437 glyphs: its names may come from a
+// stored file such as AUTOEXEC.BAT.
+std::string ShownHost(std::string_view path);
+// Characters, not bytes: every CP437 glyph takes one column.
+std::size_t Columns(std::string_view utf8);
+// A JSON string of CP437 text (or of a host path, whose bytes are the host's own):
+// control characters escaped, the rest as UTF-8.
+std::string Json(std::string_view text, bool cp437 = true);
+std::string JsonName(const FileNameField& field);  // null for an empty field
+std::string Lower(std::string_view text);
+std::string HostOf(std::string_view dosPath);
+// The DOS path shown, with the host path as the host names it.
+std::string WithHost(std::string_view dosPath);
+// A NAME from the host's command line, in UTF-8, as the CP437 text the catalogue holds;
+// bytes that are not UTF-8 are taken as they are.
+std::string Cp437Of(std::string_view utf8);
+std::string HomeShown();
+const char* TypeName(std::int16_t type);
+std::vector<CatalogueRecord> Records(std::int16_t type);
+// The entry's own file: its Autoexec, Config or program file by its type.
+const FileNameField& OwnFile(const CatalogueRecord& record);
+bool InForce(const CatalogueRecord& record);
+std::string Padded(std::string text, std::size_t width);
+// Rows of columns of shown text, each as wide as its widest cell, two blanks between.
+std::string Table(const std::vector<std::vector<std::string>>& rows);
+// The home named on the boot drive's start line ("C:\TOOLS\KV\KV.EXE C:\TOOLS\KV"), or
+// else the folder the started program lies in. False, and the default home kept, when
+// there is no such line.
+bool TakeBootHome();

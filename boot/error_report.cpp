@@ -1,0 +1,25 @@
+#include "boot/error_report.h"
+
+namespace {
+
+struct ErrorReportState {
+    ErrorSink sink;
+    std::vector<std::string> reported;
+};
+
+ErrorReportState errorReports;
+
+}  // namespace
+
+void ReportError(const std::string& text) {
+    if (errorReports.sink)
+        errorReports.sink(text);
+    else
+        errorReports.reported.push_back(text);
+}
+
+void SetErrorSink(ErrorSink sink) { errorReports.sink = std::move(sink); }
+
+const std::vector<std::string>& ReportedErrors() { return errorReports.reported; }
+
+void ResetErrorReports() { errorReports = ErrorReportState{}; }

@@ -1,0 +1,161 @@
+#include "boot/program_file.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "boot/boot_transaction.h"
+#include "boot/entry_files.h"
+#include "boot/error_report.h"
+#include "boot/fixed_text.h"
+#include "boot/settings.h"
+#include "platform/dos_files.h"
+
+ProgramData programData;
+
+namespace {
+
+constexpr ProgramField ProgramData::* const fields[] = {
+    &ProgramData::preCommand, &ProgramData::options, &ProgramData::postCommand, &ProgramData::programPath};
+
+}  // namespace
+
+ProgramBytes EncodeProgramData(const ProgramData& data) {
+    ProgramBytes bytes{};
+    for (std::size_t i = 0; i < std::size(fields); ++i)
+        stored::PutField(bytes, i * PROGRAM_FIELD_SIZE, data.*fields[i]);
+    return bytes;
+}
+
+ProgramData DecodeProgramData(std::span<const std::uint8_t> bytes) {
+    ProgramBytes whole{};
+    std::copy_n(bytes.begin(), std::min(bytes.size(), PROGRAM_FILE_SIZE), whole.begin());
+    ProgramData data;
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+        stored::GetField(whole, i * PROGRAM_FIELD_SIZE, data.*fields[i]);
+        (data.*fields[i]).back() = '\0';
+    }
+    return data;
+}
+
+void ResetProgramData() { programData = ProgramData{}; }
+
+bool ReadProgramFile(std::string_view fileName, ProgramData& data) {
+    auto path = HomeEntryPath(fileName);
+    if (!path) return false;
+    // Only the first 280 bytes count, so a huge file is not read whole.
+    auto file = platform::DosFile::Open(*path, platform::FileMode::Read, platform::FileType::Binary);
+    if (!file) return false;
+    ProgramBytes bytes{};
+    std::size_t count = file->Read(std::span<char>(reinterpret_cast<char*>(bytes.data()), bytes.size()));
+    data = DecodeProgramData(std::span<const std::uint8_t>(bytes.data(), count));
+    return true;
+}
+
+ProgramFileState LoadProgramFile(std::string_view fileName, ProgramData& data) {
+    auto path = HomeEntryPath(fileName);
+    if (!path) return ProgramFileState::Missing;
+    auto file = platform::DosFile::Open(*path, platform::FileMode::Read, platform::FileType::Binary);
+    if (!file) return ProgramFileState::Missing;
+    ProgramBytes bytes{};
+    const std::size_t count = file->Read(std::span<char>(reinterpret_cast<char*>(bytes.data()), bytes.size()));
+    data = DecodeProgramData(std::span<const std::uint8_t>(bytes.data(), count));
+    if (count < PROGRAM_FILE_SIZE) return ProgramFileState::Damaged;
+    for (std::size_t field = 0; field < std::size(fields); ++field) {
+        const std::uint8_t* text = bytes.data() + field * PROGRAM_FIELD_SIZE;
+        const std::uint8_t* end = std::find(text, text + PROGRAM_FIELD_SIZE, 0);
+        if (end == text + PROGRAM_FIELD_SIZE) return ProgramFileState::Damaged;
+        if (std::any_of(text, end, [](std::uint8_t c) { return c < 0x20 || c == 0x7F; }))
+            return ProgramFileState::Damaged;
+    }
+    if (FieldEmpty(data.programPath)) return ProgramFileState::Damaged;
+    return ProgramFileState::Whole;
+}
+
+std::string DamagedProgramText(std::string_view fileName) {
+    return "The program file " + std::string(fileName) + " is damaged";
+}
+
+bool WriteProgramFile(std::string_view fileName, const ProgramData& data) {
+    auto path = HomeEntryPath(fileName);
+    if (!path) return false;
+    ProgramBytes bytes = EncodeProgramData(data);
+    return platform::ReplaceFile(*path, stored::AsText(bytes), platform::FileType::Binary);
+}
+
+std::string RunBatchText(const ProgramData& data) {
+    std::string text;
+    std::string pre = FieldText(data.preCommand);
+    std::string options = FieldText(data.options);
+    std::string post = FieldText(data.postCommand);
+    if (!pre.empty()) text += pre + "\n";
+    text += FieldText(data.programPath);
+    if (!options.empty()) text += " " + options;
+    text += "\n";
+    if (!post.empty()) text += post + "\n";
+    return text;
+}
+
+bool AddProgramEntry() {
+    CatalogueRecord& record = catalogue.programRecord;
+    record.type = ENTRY_PROGRAM;
+    if (!NextEntryFileName(record.programFile, "prog") ||
+        !WriteProgramFile(FieldText(record.programFile), programData)) {
+        ReportError(CannotCreateText("Unable to create program data file"));
+        record.programFile.fill('\0');
+        return false;
+    }
+    record.position = FindFreeRecord();
+    if (!WriteRecord(record)) {
+        platform::DeleteFile(HomePath(FieldText(record.programFile)));
+        return false;
+    }
+    return true;
+}
+
+bool SaveEditedProgram() {
+    CatalogueRecord& record = catalogue.programRecord;
+    if (!WriteProgramFile(FieldText(record.programFile), programData)) {
+        ReportError("Unable to create program data file");
+        return false;
+    }
+    return WriteRecord(record);
+}
+
+bool DeleteProgramEntry() {
+    CatalogueRecord& record = catalogue.programRecord;
+    // The slot is freed first: a program whose record cannot be written keeps its file.
+    record.type = ENTRY_FREE;
+    if (!WriteRecord(record)) {
+        record.type = ENTRY_PROGRAM;
+        return false;
+    }
+    DeleteEntryFile(FieldText(record.programFile));
+    return true;
+}
+
+int RunChosenProgram() {
+    const std::string name = FieldText(catalogue.chosenProgram);
+    switch (LoadProgramFile(name, programData)) {
+        case ProgramFileState::Missing: ReportError("Unable to open program data file"); return 0;
+        case ProgramFileState::Damaged: ReportError(DamagedProgramText(name)); return 0;
+        case ProgramFileState::Whole: break;
+    }
+    if (!WriteTextFile(RunBatchText(programData), HomePath("tmp.run"))) {
+        ReportError("Unable to create execution file");
+        return 0;
+    }
+    if (!platform::ReplaceFile(HomePath("kv.run"), HomePath("tmp.run") + "\n", platform::FileType::Text)) {
+        ReportError("Unable to create execution file");
+        return 0;
+    }
+    const CatalogueRecord& record = catalogue.programRecord;
+    if (!ConfigurationDiffers(record)) return 1;
+    // Only the boot files the program's links name change, and with them their records. A
+    // run that fails here runs nothing: kv.run says "exit" again.
+    auto pair = PairOfRecord(record);
+    if (!pair || ChangeBootPair(*pair) == BootChange::Failed) {
+        WriteExitRunBatch();
+        return 0;
+    }
+    return 3;
+}
