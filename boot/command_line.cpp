@@ -47,12 +47,6 @@ constexpr const char kUsage[] =
     "unknown or ambiguous NAME, or findings of check; 3 the boot files were replaced (restart).\n"
     "See kv(1).\n";
 
-struct Options {
-    std::string command;
-    std::vector<std::string> names;
-    bool json = false, restart = false, force = false;
-    std::string home;
-};
 
 class Command {
 public:
@@ -158,40 +152,9 @@ private:
         return 0;
     }
 
-    // The Autoexec or Config entry that NAME names: a description or an entry file name,
-    // in any letter case. Several that select the same pair count as one.
-    std::optional<CatalogueRecord> Find(const std::string& typed) {
-        const std::string name = Cp437Of(typed);
-        std::vector<CatalogueRecord> all, found;
-        for (std::int16_t type : {ENTRY_AUTOEXEC, ENTRY_CONFIG})
-            for (const CatalogueRecord& r : Records(type)) {
-                all.push_back(r);
-                if (Lower(FieldText(r.description)) == Lower(name) || Lower(FieldText(OwnFile(r))) == Lower(name))
-                    found.push_back(r);
-            }
-        auto samePair = [&](const CatalogueRecord& r) {
-            return r.autoexecFile == found[0].autoexecFile && r.configFile == found[0].configFile;
-        };
-        if (!found.empty() && std::all_of(found.begin(), found.end(), samePair)) return found[0];
-        const std::vector<CatalogueRecord>& candidates = found.empty() ? all : found;
-        err_ += found.empty() ? "kv: no entry is called \"" + Shown(name) + "\"" +
-                                    (all.empty() ? "; there are no entries\n" : "; the entries are:\n")
-                              : "kv: \"" + Shown(name) + "\" names more than one entry:\n";
-        std::vector<std::vector<std::string>> rows;
-        for (const CatalogueRecord& r : candidates)
-            rows.push_back({"", TypeName(r.type), Shown(FieldText(r.description)), Shown(FieldText(OwnFile(r)))});
-        err_ += Table(rows);
-        return std::nullopt;
-    }
-
-    static std::string Described(const CatalogueRecord& record) {
-        std::string files = FieldText(record.autoexecFile);
-        if (!FieldEmpty(record.configFile)) files += (files.empty() ? "" : ", ") + FieldText(record.configFile);
-        return "\"" + Shown(FieldText(record.description)) + "\" (" + Shown(files) + ")";
-    }
 
     int Select(const Options& options) {
-        auto record = Find(options.names[0]);
+        auto record = FindEntry(err_, options.names[0]);
         if (!record) return 1;
         auto pair = PairOfRecord(*record, record->type == ENTRY_CONFIG);
         if (!pair) return 1;
@@ -204,25 +167,14 @@ private:
             return 1;
         }
         const std::string what = Described(*record);
-        return Finish(ChangeBootPair(*pair), "The boot files already hold " + what + ".",
+        return FinishChange(output_, ChangeBootPair(*pair), "The boot files already hold " + what + ".",
                       "The boot files now hold " + what + "; restart to use them.", options.restart);
-    }
-
-    int Finish(BootChange change, const std::string& held, const std::string& replaced, bool restart) {
-        if (change == BootChange::Failed) return 1;
-        if (change == BootChange::Unchanged) {
-            out_ += held + "\n";
-            return 0;
-        }
-        out_ += replaced + "\n";
-        output_.restart = restart;
-        return 3;
     }
 
     int Check(const std::string* name) {
         std::vector<BootFinding> findings;
         if (name != nullptr) {
-            auto record = Find(*name);
+            auto record = FindEntry(err_, *name);
             if (!record) return 1;
             findings = CheckEntriesOf(*record);
         } else {
@@ -243,7 +195,7 @@ private:
     }
 
     int Diff(const std::string& name) {
-        auto record = Find(name);
+        auto record = FindEntry(err_, name);
         if (!record) return 1;
         auto pair = PairOfRecord(*record, record->type == ENTRY_CONFIG);
         if (!pair) return 1;
@@ -278,7 +230,7 @@ private:
             err_ += "kv: nothing to restore: " + Shown(why) + "\n";
             return 1;
         }
-        return Finish(ChangeBootPair(*kept), "The boot files already hold what the last change replaced.",
+        return FinishChange(output_, ChangeBootPair(*kept), "The boot files already hold what the last change replaced.",
                       "The boot files the last change replaced are back; restart to use them.", restart);
     }
 
@@ -287,23 +239,43 @@ private:
     CommandOutput& output_;
 };
 
+// What each command takes. A command of its own file has its `run`; the ones above run
+// through Command. `flags` and `valued` list its own options, blank-separated.
+struct Shape {
+    const char* command;
+    std::size_t fewest, most;  // names
+    bool json, restart, force;
+    const char* flags = "";   // switches: "--once --trial"
+    const char* valued = "";  // options with a value: "--from --path"
+    int (*run)(const Options&, CommandOutput&) = nullptr;
+};
+constexpr Shape kShapes[] = {
+    {"list", 0, 0, true, false, false},   {"status", 0, 0, true, false, false},
+    {"select", 1, 1, false, true, true},  {"check", 0, 1, false, false, false},
+    {"diff", 1, 1, false, false, false},  {"restore", 0, 0, false, true, false},
+};
+
+const Shape* ShapeOf(const std::string& command) {
+    for (const Shape& s : kShapes)
+        if (command == s.command) return &s;
+    return nullptr;
+}
+
+// Whether a blank-separated list holds the word.
+bool Listed(std::string_view list, std::string_view word) {
+    while (!list.empty()) {
+        const std::size_t end = std::min(list.find(' '), list.size());
+        if (list.substr(0, end) == word) return true;
+        list.remove_prefix(std::min(end + 1, list.size()));
+    }
+    return false;
+}
+
 // The arguments: a command, its names, and its options.
 std::optional<Options> Parse(const std::vector<std::string>& args, std::string& err) {
     Options options;
     options.command = args[0];
-    struct Shape {
-        const char* command;
-        std::size_t fewest, most;  // names
-        bool json, restart, force;
-    };
-    constexpr Shape kShapes[] = {
-        {"list", 0, 0, true, false, false},   {"status", 0, 0, true, false, false},
-        {"select", 1, 1, false, true, true},  {"check", 0, 1, false, false, false},
-        {"diff", 1, 1, false, false, false},  {"restore", 0, 0, false, true, false},
-    };
-    const Shape* shape = nullptr;
-    for (const Shape& s : kShapes)
-        if (options.command == s.command) shape = &s;
+    const Shape* shape = ShapeOf(options.command);
     if (shape == nullptr) {
         err += "kv: unknown command \"" + options.command + "\"; kv --help lists them\n";
         return std::nullopt;
@@ -318,6 +290,10 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
             options.force = true;
         } else if (a == "--home" && i + 1 < args.size()) {
             options.home = args[++i];
+        } else if (Listed(shape->flags, a)) {
+            options.flags.insert(a);
+        } else if (Listed(shape->valued, a) && i + 1 < args.size()) {
+            options.values[a] = args[++i];
         } else if (a.rfind("--", 0) == 0) {
             err += "kv: " + options.command + " takes no option " + a + "; kv --help lists them\n";
             return std::nullopt;
@@ -386,7 +362,8 @@ int RunCommandLine(const std::vector<std::string>& given, CommandOutput& output)
     // finished), and a change of the boot files cut short is carried out.
     platform::RemoveLeftoverNewFiles({std::string(1, settings.bootDrive) + ":\\", HomePath("")});
     FinishBootChange();
-    const int status = Command(output).Run(*options);
+    const Shape* shape = ShapeOf(options->command);
+    const int status = shape->run != nullptr ? shape->run(*options, output) : Command(output).Run(*options);
     SetErrorSink({});
     return status;
 }

@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "boot/boot_check.h"
+#include "boot/boot_transaction.h"
 #include "boot/entry_files.h"
 #include "boot/fixed_text.h"
 #include "boot/settings.h"
@@ -215,3 +216,45 @@ bool TakeBootHome() {
     return false;
 }
 
+
+std::optional<CatalogueRecord> FindEntry(std::string& err, const std::string& typed) {
+    const std::string name = Cp437Of(typed);
+    std::vector<CatalogueRecord> all, found;
+    for (std::int16_t type : {ENTRY_AUTOEXEC, ENTRY_CONFIG})
+        for (const CatalogueRecord& r : Records(type)) {
+            all.push_back(r);
+            if (Lower(FieldText(r.description)) == Lower(name) || Lower(FieldText(OwnFile(r))) == Lower(name))
+                found.push_back(r);
+        }
+    auto samePair = [&](const CatalogueRecord& r) {
+        return r.autoexecFile == found[0].autoexecFile && r.configFile == found[0].configFile;
+    };
+    if (!found.empty() && std::all_of(found.begin(), found.end(), samePair)) return found[0];
+    const std::vector<CatalogueRecord>& candidates = found.empty() ? all : found;
+    err += found.empty() ? "kv: no entry is called \"" + Shown(name) + "\"" +
+                               (all.empty() ? "; there are no entries\n" : "; the entries are:\n")
+                         : "kv: \"" + Shown(name) + "\" names more than one entry:\n";
+    std::vector<std::vector<std::string>> rows;
+    for (const CatalogueRecord& r : candidates)
+        rows.push_back({"", TypeName(r.type), Shown(FieldText(r.description)), Shown(FieldText(OwnFile(r)))});
+    err += Table(rows);
+    return std::nullopt;
+}
+
+std::string Described(const CatalogueRecord& record) {
+    std::string files = FieldText(record.autoexecFile);
+    if (!FieldEmpty(record.configFile)) files += (files.empty() ? "" : ", ") + FieldText(record.configFile);
+    return "\"" + Shown(FieldText(record.description)) + "\" (" + Shown(files) + ")";
+}
+
+int FinishChange(CommandOutput& output, BootChange change, const std::string& held, const std::string& replaced,
+                 bool restart) {
+    if (change == BootChange::Failed) return 1;
+    if (change == BootChange::Unchanged) {
+        output.out += held + "\n";
+        return 0;
+    }
+    output.out += replaced + "\n";
+    output.restart = restart;
+    return 3;
+}

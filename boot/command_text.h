@@ -4,11 +4,28 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "boot/boot_transaction.h"
 #include "boot/catalogue.h"
+#include "boot/command_line.h"
+
+// A command as given: its names and options. Options beyond the common ones are kept by
+// name, so that a command of its own file needs no field here.
+struct Options {
+    std::string command;
+    std::vector<std::string> names;
+    bool json = false, restart = false, force = false;
+    std::string home;
+    std::set<std::string> flags;                 // "--once", ...: the command's own switches
+    std::map<std::string, std::string> values;   // "--from" -> "FILE", ...: its own options with a value
+    bool Has(const std::string& flag) const { return flags.count(flag) != 0; }
+};
 
 // CP437 text as UTF-8 for a terminal: a control character shows as its glyph, as on the
 // DOS screen, so that no byte of a stored file reaches the terminal as a control sequence
@@ -46,3 +63,14 @@ std::string Table(const std::vector<std::vector<std::string>>& rows);
 // else the folder the started program lies in. False, and the default home kept, when
 // there is no such line.
 bool TakeBootHome();
+// The Autoexec or Config entry that NAME names: a description or an entry file name, in
+// any letter case. Several that select the same pair count as one. None, and the entries
+// that might be meant listed in err, when it names none or more than one.
+std::optional<CatalogueRecord> FindEntry(std::string& err, const std::string& typed);
+// "\"Games\" (auto000.kv, cfg000.kv)".
+std::string Described(const CatalogueRecord& record);
+// The status and message of a change of the boot files: 0 and `held` when they already
+// held it, 3 and `replaced` (and the restart when asked) when they were replaced, 1 when
+// the change failed (its error already reported).
+int FinishChange(CommandOutput& output, BootChange change, const std::string& held, const std::string& replaced,
+                 bool restart);
