@@ -167,7 +167,8 @@ void RegisterKolvaranClasses() {
     });
 }
 
-int RunKolvaran(const char* programPath, ConsoleEvents events, const char* homeArgument) {
+int RunKolvaran(const char* programPath, ConsoleEvents events, const char* homeArgument,
+                const std::vector<std::string>& documents) {
     consoleEvents = events;
     SetPassHook(ProgramPass);
     int status = 0;
@@ -196,6 +197,7 @@ int RunKolvaran(const char* programPath, ConsoleEvents events, const char* homeA
             LeaveExitInRunBatch();
             SendMessage(application, SETFOCUS, 1, 0);
             ShowRecoveredDocuments();
+            for (const std::string& document : documents) OpenDocumentFile(application, document);
             SendMessage(application, COMMAND, ID_PROGEXEC, 0);
             RunMessageLoop();
         }

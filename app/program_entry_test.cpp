@@ -336,6 +336,27 @@ TEST_F(EntryTest, TheHomeComesFromTheArgumentAfterKvExe) {
     }
 }
 
+// kv HOME FILE...: the files are open behind the first list, so cancelling it leaves the
+// user in them; a file that is not there is said so, and the others still open.
+TEST_F(EntryTest, FilesAfterTheHomeOpenInTheEditorBehindTheFirstList) {
+    platform::TestDrives::Write(c / "README.TXT", "Welcome to the demo\r\n");
+    console.ClearScript();
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("No such file as"));
+        console.Key(KEY_ENTER);
+    });
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Run A Program"));
+        console.Key(KEY_ESC);
+    });
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("README.TXT"));
+        EXPECT_TRUE(ScreenHas("Welcome to the demo"));
+    });
+    Leave();
+    EXPECT_EQ(RunProgram({}, "C:\\kolvaran", {"C:\\MISSING.TXT", "C:\\README.TXT"}), 0);
+}
+
 TEST_F(EntryTest, TheHandoverNamesTheHomeDirectoryOfThisRun) {
     std::filesystem::path d = drives.Map('D');
     platform::TestDrives::Write(c / "install.dat", "D\\TOOLS\\KV");
