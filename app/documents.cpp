@@ -355,8 +355,9 @@ int SaveDocument(Window* window, int saveAs) {
 void ShowCursorPosition(Window* window) {
     if (window == nullptr) return;
     char text[40];
-    std::snprintf(text, sizeof text, "Line:%4d  Column: %2d", window->cursorLine,
-                  window->cursorColumn);
+    // Counted from 1, as kv check and every other editor count lines.
+    std::snprintf(text, sizeof text, "Line:%4d  Column: %2d", window->cursorLine + 1,
+                  window->cursorColumn + 1);
     SendMessage(window->parentWindow, ADDSTATUS, PtrParam(text), 0);
 }
 

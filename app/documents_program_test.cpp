@@ -45,11 +45,11 @@ TEST_F(DocumentProgramTest, OpenAFileWithTheMouseEditAndSaveIt) {
     Then([this] {
         EXPECT_TRUE(ScreenHas("LETTER.TXT"));
         EXPECT_TRUE(ScreenHas("Dear Sir,"));
-        EXPECT_TRUE(ScreenHas("Line:   0  Column:  0"));
+        EXPECT_TRUE(ScreenHas("Line:   1  Column:  1"));
         console.Type("Hi ");
     });
     Then([this] {
-        EXPECT_TRUE(ScreenHas("Line:   0  Column:  3"));
+        EXPECT_TRUE(ScreenHas("Line:   1  Column:  4"));
         console.Key(KEY_ALT_V, SHIFT_ALT);
     });
     Then([this] {
@@ -255,7 +255,7 @@ TEST_F(DocumentProgramTest, ATypedCharacterAndADownSendOnlyTheirCellsAndTheCurso
     });
     Then([&] {
         ASSERT_TRUE(ScreenHas("Line 1 keyboard"));
-        ASSERT_TRUE(ScreenHas("Line:   0  Column:  0"));
+        ASSERT_TRUE(ScreenHas("Line:   1  Column:  1"));
         frame();
         console.Type("x");
     });
@@ -266,7 +266,7 @@ TEST_F(DocumentProgramTest, ATypedCharacterAndADownSendOnlyTheirCellsAndTheCurso
             // The row from the typed character on, a colour for it and one for the status
             // bar, a move there, the column's changed digits and a move back.
             const std::size_t back = std::to_string(console.CursorColumn() + 1).size() + 5;
-            const std::size_t budget = lineLength + 1 + 10 + 8 + (typed == 10 ? 2 : 1) + back;
+            const std::size_t budget = lineLength + 1 + 10 + 8 + (typed == 9 ? 2 : 1) + back;
             // (The first follows a whole frame that left other colours in force.)
             if (typed > 1) {
                 EXPECT_LE(out.size(), budget) << typed << ": " << testing::PrintToString(out);
@@ -283,12 +283,12 @@ TEST_F(DocumentProgramTest, ATypedCharacterAndADownSendOnlyTheirCellsAndTheCurso
             // one) and the move back to the cursor.
             const std::size_t back = std::to_string(console.CursorRow() + 1).size() +
                                      std::to_string(console.CursorColumn() + 1).size() + 4;
-            EXPECT_LE(out.size(), 8 + (line == 10 ? 2u : 1u) + back) << line << ": " << testing::PrintToString(out);
+            EXPECT_LE(out.size(), 8 + (line == 9 ? 2u : 1u) + back) << line << ": " << testing::PrintToString(out);
             EXPECT_EQ(out.find("\x1b[?25"), std::string::npos) << line << ": " << testing::PrintToString(out);
             if (line < 12) console.Key(KEY_DN);
         });
     }
-    Then([this] { EXPECT_TRUE(ScreenHas("Line:  12  Column: 11")); });
+    Then([this] { EXPECT_TRUE(ScreenHas("Line:  13  Column: 12")); });
     Alt(KEY_ALT_X);
     Then([this] {
         EXPECT_TRUE(ScreenHas("Exit Kolvaran?"));
