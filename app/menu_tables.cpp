@@ -3,6 +3,7 @@
 #include <array>
 
 #include "controls/clipboard.h"
+#include "controls/editbox_undo.h"
 #include "core/command_ids.h"
 #include "platform/key_codes.h"
 
@@ -182,7 +183,7 @@ void PrepareEditMenu(Window* window, Pulldown*) {
     MenuEnableCommand(&MainMenu, ID_PARAGRAPH);
     if ((window->attributes & ATTR_READONLY) == 0 && clipboard.holdsText)
         MenuEnableCommand(&MainMenu, ID_PASTE);
-    if (!window->undoText.empty()) MenuEnableCommand(&MainMenu, ID_UNDO);
+    if (CanUndo(window)) MenuEnableCommand(&MainMenu, ID_UNDO);
 }
 
 void PrepareSearchMenu(Window* window, Pulldown*) {

@@ -300,7 +300,7 @@ TEST_P(PrepareHooks, SetTheRowsFromTheFocusedWindow) {
     if (c.windowClass >= 0) {
         Window* w = CreateChild(c.windowClass, c.attributes, DocumentProc);
         if (c.block) w->blockEndColumn = 3;
-        if (c.undo) w->undoText = {'x', '\0'};
+        if (c.undo) w->undoSteps.push_back({"x", 0});
     }
     // Each hook runs when its pulldown opens.
     for (KeyCode key : {KEY_ALT_F, KEY_ALT_E, KEY_ALT_S}) {

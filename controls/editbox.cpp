@@ -6,6 +6,7 @@
 #include <string>
 
 #include "controls/editbox_blocks.h"
+#include "controls/editbox_undo.h"
 #include "controls/editbox_detail.h"
 #include "controls/textbox.h"
 #include "core/command_ids.h"
@@ -43,6 +44,7 @@ void ResetText(Window* w) {
     w->lineCount = 0;
     w->textWidth = 0;
     w->textModified = 0;
+    ForgetUndoSteps(w);
     ResetLineIndex(w);
     HomeCursorAndView(w);
 }
@@ -104,13 +106,11 @@ bool MovementKey(Window* w, int key, MessageParam shift) {
     }
 }
 
-// A character typed over the marked block replaces it; Undo then takes back what was typed
-// in its place as well as putting the block back.
+// A character typed over the marked block replaces it, as one change with the typing that
+// follows.
 void TypeOverBlock(Window* w) {
     SendMessage(w, COMMAND, ID_DELETETEXT, 0);
     Repaint(w);
-    w->undoTypedStart = CursorPosition(w);
-    w->undoTypedBase = TextLength(w);
 }
 
 void EditingKey(Window* w, int key, MessageParam shift) {
@@ -165,7 +165,11 @@ int EditKey(Window* w, int key, MessageParam shift) {
         }
         SendCursor(w);
     } else if (!ReadOnly(w)) {
-        EditingKey(w, key, shift);
+        {
+            // Typing on at one place (line breaks and Backspace included) is undone as one.
+            EditorChange change(w, UndoGrouping::Typing);
+            EditingKey(w, key, shift);
+        }
         SendCursor(w);
     }
     return 1;
@@ -274,8 +278,8 @@ int SetText(Window* w, MessageParam p1) {
     if (w->textLimit < std::strlen(s) || !TextFitsIndex(s)) return 0;
     const int result = PassToBaseClass(EDITBOX, w, SETTEXT, p1, 0);
     if (!result) return 0;
-    // A new text starts with the cursor at its beginning: positions into the old one mean
-    // nothing here.
+    // A new text starts with the cursor at its beginning, and no way back into the old one.
+    ForgetUndoSteps(w);
     HomeCursorAndView(w);
     return result;
 }
@@ -308,10 +312,17 @@ int SetTextLength(Window* w, MessageParam p1) {
 
 int Command(Window* w, MessageParam p1, MessageParam p2) {
     switch (p1) {
-        case ID_DELETETEXT: if (!ReadOnly(w)) DeleteBlockText(w); return 1;
-        case ID_CLEAR: if (!ReadOnly(w)) ClearBlockText(w); return 1;
-        case ID_UNDO: if (!ReadOnly(w)) UndoDeletion(w); return 1;
-        case ID_PARAGRAPH: if (!ReadOnly(w)) ReformatParagraph(w); return 1;
+        case ID_DELETETEXT:
+        case ID_CLEAR:
+        case ID_PARAGRAPH: {
+            if (ReadOnly(w)) return 1;
+            EditorChange change(w);
+            if (p1 == ID_DELETETEXT) DeleteBlockText(w);
+            else if (p1 == ID_CLEAR) ClearBlockText(w);
+            else ReformatParagraph(w);
+            return 1;
+        }
+        case ID_UNDO: if (!ReadOnly(w)) UndoLastChange(w); return 1;
         default: return PassToBaseClass(EDITBOX, w, COMMAND, p1, p2);
     }
 }
@@ -401,10 +412,7 @@ int EditBoxProc(Window* window, int message, MessageParam p1, MessageParam p2) {
         }
         case CLOSE_WINDOW:
             SendMessage(nullptr, HIDE_CURSOR, 0, 0);
-            window->undoText.clear();
-            window->undoText.shrink_to_fit();
-            window->undoLength = 0;
-            window->undoTypedStart = -1;
+            ForgetUndoSteps(window);
             ForgetMarking(window);
             break;
         case SETFOCUS:
