@@ -302,3 +302,62 @@ TEST_F(DocumentProgramTest, ATypedCharacterAndADownSendOnlyTheirCellsAndTheCurso
 }
 
 }  // namespace
+
+namespace {
+
+// The keys of today's editors, typed as a user does, beside the keys of the menus: Ctrl+O
+// opens, Ctrl+X/C/V go through the clipboard, Ctrl+Z undoes step by step, Ctrl+F searches,
+// Ctrl+S saves and Ctrl+Q leaves with the usual questions. A pasted control character is
+// text, never a command.
+TEST_F(DocumentProgramTest, TheKeysOfTodaysEditorsOpenEditSaveAndLeave) {
+    const std::filesystem::path letter = c / "DOCS" / "LETTER.TXT";
+    Keys({{KEY_CTRL_O, SHIFT_CTRL}});
+    Then([this] {
+        ASSERT_TRUE(ScreenHas("Open File"));
+        console.Type("C:\\DOCS\\LETTER.TXT");
+        console.Key(KEY_ENTER);
+    });
+    Then([this] {
+        ASSERT_TRUE(ScreenHas("Dear Sir,"));
+        // "Dear " cut, pasted after "Sir,", then copied and pasted at the end of the line.
+        console.Key(KEY_CTRL_RIGHT, SHIFT_LEFT | SHIFT_CTRL).Shift(0).Key(KEY_CTRL_X, SHIFT_CTRL);
+        console.Key(KEY_END).Key(KEY_CTRL_V, SHIFT_CTRL);
+        console.Key(KEY_HOME).Key(KEY_END, SHIFT_LEFT).Shift(0).Key(KEY_CTRL_C, SHIFT_CTRL);
+        console.Key(KEY_END).Key(KEY_CTRL_V, SHIFT_CTRL);
+    });
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Sir,Dear Sir,Dear "));
+        console.Key(KEY_CTRL_Z, SHIFT_CTRL);  // the second paste
+    });
+    Then([this, letter] {
+        EXPECT_TRUE(ScreenHas("Sir,Dear  "));
+        console.Key(KEY_CTRL_S, SHIFT_CTRL);
+    });
+    Then([this, letter] {
+        EXPECT_EQ(platform::TestDrives::Read(letter), "Sir,Dear \r\nYours.\r\n");
+        console.Key(KEY_CTRL_Z, SHIFT_CTRL).Key(KEY_CTRL_Z, SHIFT_CTRL);  // the first paste, the cut
+        console.Key(KEY_CTRL_F, SHIFT_CTRL);
+    });
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Search Text"));
+        console.Key(KEY_ESC);
+    });
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Dear Sir,"));
+        console.Paste("\x13\x11");  // Ctrl+S and Ctrl+Q as bytes of a paste
+    });
+    Then([this, letter] {
+        EXPECT_FALSE(ScreenHas("Exit Kolvaran?"));
+        EXPECT_EQ(platform::TestDrives::Read(letter), "Sir,Dear \r\nYours.\r\n");
+        console.Key(KEY_CTRL_Q, SHIFT_CTRL);
+    });
+    AnswerExit(true);
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Text changed. Save it?"));
+        console.Type("y");
+    });
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(platform::TestDrives::Read(letter), "Dear Sir,\r\nYours.\r\n");
+}
+
+}  // namespace
