@@ -30,6 +30,7 @@ ApplicationState& S = applicationState;
 // Rows of the Window pulldown.
 constexpr int kCloseAllRow = 0;
 constexpr int kFirstWindowRow = 2;
+constexpr const char* kNoDocumentRow = "No document is open";
 constexpr int kMoreWindowsRow = 13;     // the template row "~More Windows..."
 constexpr int kMoreWindowsShownAt = 11;  // where it is shown after nine window rows
 
@@ -539,13 +540,20 @@ void PrepareWindowMenu(Window* window, Pulldown* pulldown) {
             ++filled;
         }
     }
-    rows[kCloseAllRow].label = filled > 0 ? "~Close all" : nullptr;
+    // With no document the pulldown says so, in a greyed row of its own.
+    MenuSelection& first = rows[kCloseAllRow];
+    first.label = filled > 0 ? "~Close all" : kNoDocumentRow;
+    if (filled > 0)
+        first.flags &= static_cast<std::uint16_t>(~SEL_INACTIVE);
+    else
+        first.flags |= SEL_INACTIVE;
+    rows[kCloseAllRow + 1].label = filled > 0 ? kMenuSeparator : nullptr;
     int next = kFirstWindowRow + filled;
     if (more) {
         rows[next++] = rows[kMoreWindowsRow];
         if (!checked) lastRow = kMoreWindowsShownAt;
     }
-    rows[next].label = nullptr;
+    if (filled > 0) rows[next].label = nullptr;
     pulldown->lastRow = static_cast<std::int16_t>(lastRow);
 }
 

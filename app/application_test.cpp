@@ -358,11 +358,29 @@ TEST_F(FrameTest, TheWindowMenuListsNineWindowsThenMore) {
     EXPECT_EQ(RunProgram(), 0);
 }
 
-TEST_F(FrameTest, WithoutDocumentsTheWindowMenuShowsNoRows) {
+// With no document the Window pulldown says so in a greyed row that only beeps; the first
+// document brings Close all back, usable.
+TEST_F(FrameTest, WithoutDocumentsTheWindowMenuSaysSo) {
     Alt(KEY_ALT_W);
     Then([this] {
-        EXPECT_TRUE(PopdownRows().empty());
-        EXPECT_EQ(console.Char(40, 3), kTexture);  // nothing drawn over the frame
+        EXPECT_EQ(PopdownRows(), std::vector<std::string>{" No document is open"});
+        console.Key(KEY_ENTER);
+    });
+    Then([this] {
+        EXPECT_EQ(console.Beeps(), 1);
+        console.Key(KEY_ESC);
+        console.Key(KEY_ESC);
+    });
+    Then([this] {
+        EXPECT_EQ(menuState.openPopdown, nullptr);
+        OpenDocuments(1);
+        console.Key(KEY_ALT_W, SHIFT_ALT);
+    });
+    Then([this] {
+        const std::vector<std::string> rows = PopdownRows();
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[0], " Close all");
+        EXPECT_NE(MenuCommandEnabled(&MainMenu, ID_CLOSEALL), 0);
         console.Key(KEY_ESC);
     });
     Leave();
