@@ -261,6 +261,7 @@ TEST_F(EntryTest, KvRunGoesToTheHomeDirectoryInForceAtTheEnd) {
 // a copy of the settings that names the new one, and everything is read from there.
 TEST_F(EntryTest, AMovedHomeHoldsAtTheNextStart) {
     PutProgramFile(home / "prog000.kv", "C:\\GAMES\\DOOM.EXE");
+    platform::TestDrives::Write(c / "GAMES/DOOM.EXE", "");
     const std::string programBytes = HomeFile("prog000.kv");
     const std::string desc = RecordBytesByHand("Doom", "", "", "prog000.kv", 0, ENTRY_PROGRAM);
     platform::TestDrives::Write(home / "desc.kv", desc);
@@ -369,6 +370,7 @@ class PickTest : public KolvaranFixture, public ::testing::WithParamInterface<Pi
 TEST_P(PickTest, PickingAProgramEndsTheProgram) {
     const PickCase& p = GetParam();
     PutProgramFile(home / "prog000.kv", "C:\\GAMES\\DOOM.EXE");
+    platform::TestDrives::Write(c / "GAMES/DOOM.EXE", "");
     platform::TestDrives::Write(home / "auto000.kv", "echo doom\r\n");
     platform::TestDrives::Write(
         home / "desc.kv", RecordBytesByHand("Doom", p.linked ? "auto000.kv" : "", "", "prog000.kv", 0, ENTRY_PROGRAM));
