@@ -28,7 +28,7 @@ expect_bytes_at() {
 
 sample_autoexec='@ECHO OFF\r\nPROMPT $P$G\r\nPATH C:\\DOS;C:\\\r\n'
 sample_config='DEVICE=C:\\DOS\\HIMEM.SYS\r\nFILES=30\r\n'
-installed_autoexec="${sample_autoexec}C:\\\\KOLVARAN\\\\KV.EXE\r\n"
+installed_autoexec="${sample_autoexec}CALL C:\\\\KOLVARAN\\\\KVBOOT.BAT\r\n"
 games_autoexec='@ECHO OFF\r\nSET GAMES=1\r\n'
 
 printf -- "$sample_autoexec" >"$DRIVE/AUTOEXEC.BAT"
@@ -88,7 +88,7 @@ files=$(folder_files "$HOME_DIR")
 # Installed again into another home: the start line in force starts the new copy with its
 # home, in place, and the rest of the boot file stays as it was.
 install_kolvaran '\n\n\\tools\\kv\ny\n' TOOLS/KV
-expect_bytes "$DRIVE/AUTOEXEC.BAT" "${games_autoexec}C:\\\\TOOLS\\\\KV\\\\KV.EXE C:\\\\TOOLS\\\\KV\r\n"
+expect_bytes "$DRIVE/AUTOEXEC.BAT" "${games_autoexec}CALL C:\\\\TOOLS\\\\KV\\\\KVBOOT.BAT\r\n"
 expect_bytes "$DRIVE/install.dat" 'C\\TOOLS\\KV'
 expect_bytes "$DRIVE/CONFIG.SYS" "$sample_config"
 echo "PASS"
