@@ -32,6 +32,15 @@ std::vector<BootFinding> CheckBootText(std::int16_t kind, std::string_view file,
 // configFile, where not empty); an entry file that cannot be read is one finding.
 std::vector<BootFinding> CheckEntriesOf(const CatalogueRecord& record);
 
+// The findings of the boot files on the drive: AUTOEXEC.BAT, CONFIG.SYS, and FDCONFIG.SYS,
+// which FreeDOS reads in place of CONFIG.SYS when it is there (itself one finding).
+std::vector<BootFinding> CheckBootFiles();
+
+// The findings of a program's run (kind ENTRY_PROGRAM, on its program file): a file that
+// cannot be read or is damaged, a program not on the drive, a line longer than DOS reads, a
+// lone % in its commands; with its entries, those of CheckEntriesOf too.
+std::vector<BootFinding> CheckProgram(const CatalogueRecord& record, bool withEntries);
+
 // The program an AUTOEXEC.BAT line starts (its first word, after @, and after LH, LOADHIGH
 // or CALL and their switches), without a switch or redirection glued to it; `arguments`,
 // when given, gets what follows it.

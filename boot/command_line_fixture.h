@@ -20,7 +20,8 @@ inline const std::string kGamesAutoexec = "@ECHO OFF\r\nSET GAMES=1\r\nCALL C:\\
 inline const std::string kEmsConfig = "DEVICE=C:\\DOS\\HIMEM.SYS\r\nDEVICE=C:\\DOS\\EMM386.EXE RAM\r\nFILES=40\r\n";
 inline const std::string kPlainConfig = "FILES=20\r\n";
 
-// The drive: two Autoexec entries (Games linked to EMS), two Config entries, a program.
+// The drive: two Autoexec entries (Games linked to EMS), two Config entries, a program
+// (Doom, C:\GAMES\DOOM.EXE, linked to Games and EMS).
 inline void SeedDrive(const fs::path& c) {
     const fs::path home = c / "kolvaran";
     TestDrives::Write(c / "AUTOEXEC.BAT", kOldAutoexec);
@@ -33,6 +34,8 @@ inline void SeedDrive(const fs::path& c) {
     TestDrives::Write(home / "auto001.kv", kOldAutoexec);
     TestDrives::Write(home / "cfg000.kv", kEmsConfig);
     TestDrives::Write(home / "cfg001.kv", kPlainConfig);
+    PutProgramFile(home / "prog000.kv", "C:\\GAMES\\DOOM.EXE");
+    TestDrives::Write(c / "GAMES/DOOM.EXE", "");
     TestDrives::Write(home / "desc.kv",
                       RecordBytesByHand("Games with EMS", "auto000.kv", "cfg000.kv", "", 0, ENTRY_AUTOEXEC) +
                           RecordBytesByHand("Work", "auto001.kv", "cfg001.kv", "", 111, ENTRY_AUTOEXEC) +

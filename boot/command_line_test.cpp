@@ -66,7 +66,7 @@ TEST_F(CommandLineTest, ListShowsEveryEntryWithItsLinksAndMarksWhatIsInForce) {
               "  {\"type\": \"config\", \"description\": \"Plain\", \"file\": \"cfg001.kv\", \"autoexec\": null, "
               "\"config\": \"cfg001.kv\", \"inForce\": true},\n"
               "  {\"type\": \"program\", \"description\": \"Doom\", \"file\": \"prog000.kv\", \"autoexec\": "
-              "\"auto000.kv\", \"config\": \"cfg000.kv\", \"inForce\": false}\n"
+              "\"auto000.kv\", \"config\": \"cfg000.kv\", \"inForce\": false, \"armed\": false}\n"
               "]}\n");
 }
 
@@ -211,7 +211,7 @@ TEST_F(CommandLineTest, StatusSaysWhetherTheBootFilesStillHoldTheEntriesInForce)
                          "/AUTOEXEC.BAT\", \"entry\": \"auto000.kv\", \"description\": \"Games with EMS\", " +
                          "\"state\": \"held\"},\n \"config\": {\"bootFile\": \"C:\\\\CONFIG.SYS\", \"host\": \"" +
                          host + "/CONFIG.SYS\", \"entry\": \"cfg000.kv\", \"description\": \"EMS\", " +
-                         "\"state\": \"changed\"}}\n");
+                         "\"state\": \"changed\"},\n \"armed\": null}\n");
 }
 
 TEST_F(CommandLineTest, SelectWritesTheLinkedPairAndSaysWhetherTheBootFilesChanged) {
