@@ -27,23 +27,6 @@ kv() {  # the installed kv, as a host shell runs it
     env -i PATH=/usr/bin:/bin KOLVARAN_DRIVE_C="$DRIVE" "$HOME_DIR/kv" "$@" </dev/null >"$WORK/out" 2>"$WORK/err"
 }
 
-# A program record and its program file, as the full-screen Add writes them.
-add_program() {  # description, program file, pre-command, options, post-command, path
-    python3 - "$HOME_DIR" "$@" <<'PY'
-import os, struct, sys
-home, description, name, pre, options, post, path = sys.argv[1:]
-def field(text, size):
-    data = text.encode('cp437')
-    assert len(data) < size
-    return data + bytes(size - len(data))
-open(os.path.join(home, name), 'wb').write(b''.join(field(t, 70) for t in (pre, options, post, path)))
-catalogue = os.path.join(home, 'desc.kv')
-position = os.path.getsize(catalogue)
-record = field(description, 65) + b'\0' + field('', 13) * 2 + field(name, 13) + struct.pack('<ih', position, 55)
-open(catalogue, 'ab').write(record)
-PY
-}
-
 install_on "$DRIVE"
 expect_file "$DRIVE/AUTOEXEC.BAT" '@ECHO OFF\r\nPATH C:\\DOS\r\nECHO boot>>C:\\BOOT.LOG\r\nCALL C:\\KOLVARAN\\KVBOOT.BAT\r\n'
 cp "$HOME_DIR/KVBOOT.BAT" "$WORK/KVBOOT.installed"
@@ -56,8 +39,8 @@ rm "$HOME_DIR/BOOTED.KV"
 
 printf '@ECHO OFF\r\nECHO bat %%1 %%2>>C:\\RUN.LOG\r\n' >"$DRIVE/PROGS/SHOW.BAT"
 write_tail_com "$DRIVE/PROGS/TAIL.COM"
-add_program "Batch" prog000.kv 'ECHO pre>>C:\RUN.LOG' '50% /x' 'ECHO post>>C:\RUN.LOG' 'C:\PROGS\SHOW.BAT'
-add_program "Com" prog001.kv 'ECHO pre com>>C:\RUN.LOG' '50% /y' 'ECHO post com>>C:\RUN.LOG' 'C:\PROGS\TAIL.COM'
+add_program "$HOME_DIR" "Batch" prog000.kv 'ECHO pre>>C:\RUN.LOG' '50% /x' 'ECHO post>>C:\RUN.LOG' 'C:\PROGS\SHOW.BAT'
+add_program "$HOME_DIR" "Com" prog001.kv 'ECHO pre com>>C:\RUN.LOG' '50% /y' 'ECHO post com>>C:\RUN.LOG' 'C:\PROGS\TAIL.COM'
 
 kv run Batch
 [[ $? == 0 ]] || fail "kv run Batch: $(cat "$WORK/out" "$WORK/err")"

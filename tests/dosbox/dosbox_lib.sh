@@ -41,6 +41,23 @@ write_tail_com() {
 '\xB8\x01\x3D\xBA\x35\x01\xCD\x21\x89\xC3\xB8\x02\x42\x31\xC9\x31\xD2\xCD\x21\x8A\x0E\x80\x00\x30\xED\xBA\x81\x00\xB4\x40\xCD\x21\xBA\x33\x01\xB9\x02\x00\xB4\x40\xCD\x21\xB4\x3E\xCD\x21\xB8\x00\x4C\xCD\x21\x0D\x0AC:\\RUN.LOG\x00'
 }
 
+# A program record and its program file, as the full-screen Add writes them.
+add_program() {  # home folder, description, program file, pre-command, options, post-command, path
+    python3 - "$@" <<'PY'
+import os, struct, sys
+home, description, name, pre, options, post, path = sys.argv[1:]
+def field(text, size):
+    data = text.encode('cp437')
+    assert len(data) < size
+    return data + bytes(size - len(data))
+open(os.path.join(home, name), 'wb').write(b''.join(field(t, 70) for t in (pre, options, post, path)))
+catalogue = os.path.join(home, 'desc.kv')
+position = os.path.getsize(catalogue)
+record = field(description, 65) + b'\0' + field('', 13) * 2 + field(name, 13) + struct.pack('<ih', position, 55)
+open(catalogue, 'ab').write(record)
+PY
+}
+
 # Boots the drive folder $1: C:\AUTOEXEC.BAT runs as the last thing before exit. Fails when
 # dosbox does not end by itself within the deadline.
 dosbox_boot() {
