@@ -122,6 +122,19 @@ bool RefreshBootBatch() {
     return platform::ReplaceFile(path, wanted, platform::FileType::Text);
 }
 
+void RefreshBootBatchInUse() {
+    bool used = platform::FileExists(HomePath(kBootBatchName));
+    if (!used) {
+        const std::string home = DosHomePath();
+        const std::string text = ReadTextFile(AutoexecBootPath()).value_or("");
+        for (std::string_view line : Lines(text)) {
+            const StartLine start = ReadStartLine(line);
+            used = used || (start.kind == StartLineKind::Current && Upper(start.home) == home);
+        }
+    }
+    if (used) RefreshBootBatch();
+}
+
 std::string ArmedRunText(std::string_view programFile, const ProgramData& data) {
     std::string text = "REM " + std::string(programFile) + "\n";
     const std::string pre = FieldText(data.preCommand), post = FieldText(data.postCommand);

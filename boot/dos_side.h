@@ -43,6 +43,9 @@ StartLine ReadStartLine(std::string_view line);
 // Writes the permanent batch of the home in force when it is missing or not what this kv
 // writes. False when it cannot be written (nothing reported).
 bool RefreshBootBatch();
+// The same at a start, only where the batch is in use: when it is there, or when the boot
+// drive's AUTOEXEC.BAT calls the one of this home.
+void RefreshBootBatchInUse();
 
 // The armed run: the pre-command, the program (CALLed when it is a batch file, so that the
 // post-command still runs; its options with each % doubled, as DOS then passes them on
