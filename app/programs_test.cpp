@@ -72,6 +72,21 @@ TEST_F(ProgramTest, TextsStopAtTheLengthOfTheirFields) {
     EXPECT_EQ(Catalogue(), CatalogueOf({{std::string(64, 'd'), "", "", "prog000.kv", ENTRY_PROGRAM}}));
 }
 
+// A line too long for DOS is said with its limit, and the program is kept as typed: a run
+// refuses it until it is shorter.
+TEST_F(ProgramTest, AddSaysTheLimitOfALineTooLongForDos) {
+    ThenProgramTexts("Doom", "", std::string(60, '%'), "");
+    ThenError("DOS reads at most 127");
+    AddProgram();
+    EXPECT_EQ(shownErrors.size(), 1u);
+    EXPECT_EQ(Read("kolvaran/prog000.kv"), ProgramFileBytes("", std::string(60, '%'), "", "C:\\GAMES\\DOOM.EXE"));
+    // Within the limit nothing is said: 17 + 1 + 2 * 54 = 126 bytes.
+    ThenProgramTexts("Doom 2", "", std::string(54, '%'), "");
+    AddProgram();
+    EXPECT_EQ(shownErrors.size(), 1u);
+    EXPECT_TRUE(Exists("kolvaran/prog001.kv"));
+}
+
 TEST_F(ProgramTest, AddEndsWithoutATraceWhenCancelledOrThePathIsTooLong) {
     struct Case {
         const char* name;
