@@ -5,6 +5,7 @@
 #include "boot/boot_check.h"
 #include "boot/dos_side.h"
 #include "boot/fixed_text.h"
+#include "boot/settings.h"
 
 namespace {
 
@@ -44,6 +45,10 @@ int RunProgramCommand(const Options& options, CommandOutput& output) {
         return false;
     });
     if (result == 0) return 1;
+    // Armed all the same: the user may be about to put the line back.
+    if (!BootCallsBootBatch())
+        output.err += "kv: " + Shown(ShownPath(AutoexecBootPath())) + " has no line " +
+                      Shown(StartLineFor(DosHomePath())) + ", so no boot runs it; install puts it back\n";
     if (result == 1) {
         output.out += "Armed " + what + "; it runs at the next boot.\n";
         return 0;

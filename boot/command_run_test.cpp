@@ -69,6 +69,11 @@ TEST_F(RunCommandTest, RunArmsTheProgramAndWritesItsEntriesWhenNotInForce) {
                          "\"inForce\": true, \"armed\": true}"),
               std::string::npos)
         << r.out;
+    // A boot file without the start line is said of: no boot would run what is armed.
+    TestDrives::Write(c / "AUTOEXEC.BAT", kOldAutoexec);
+    r = Kv({"run", "Doom"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "kv: C:\\AUTOEXEC.BAT has no line CALL C:\\KOLVARAN\\KVBOOT.BAT, so no boot runs it; install puts it back\n");
     // Taken by a boot: nothing is armed any more.
     fs::rename(home / "KVRUN.BAT", home / "KVRUNNOW.BAT");
     EXPECT_NE(Kv({"status", "--json"}).out.find("\"armed\": null}"), std::string::npos);

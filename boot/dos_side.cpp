@@ -122,17 +122,18 @@ bool RefreshBootBatch() {
     return platform::ReplaceFile(path, wanted, platform::FileType::Text);
 }
 
-void RefreshBootBatchInUse() {
-    bool used = platform::FileExists(HomePath(kBootBatchName));
-    if (!used) {
-        const std::string home = DosHomePath();
-        const std::string text = ReadTextFile(AutoexecBootPath()).value_or("");
-        for (std::string_view line : Lines(text)) {
-            const StartLine start = ReadStartLine(line);
-            used = used || (start.kind == StartLineKind::Current && Upper(start.home) == home);
-        }
+bool BootCallsBootBatch() {
+    const std::string home = DosHomePath();
+    const std::string text = ReadTextFile(AutoexecBootPath()).value_or("");
+    for (std::string_view line : Lines(text)) {
+        const StartLine start = ReadStartLine(line);
+        if (start.kind == StartLineKind::Current && Upper(start.home) == home) return true;
     }
-    if (used) RefreshBootBatch();
+    return false;
+}
+
+void RefreshBootBatchInUse() {
+    if (platform::FileExists(HomePath(kBootBatchName)) || BootCallsBootBatch()) RefreshBootBatch();
 }
 
 std::string ArmedRunText(std::string_view programFile, const ProgramData& data) {

@@ -40,6 +40,8 @@ struct StartLine {
 // letter case, names its argument, else its folder.
 StartLine ReadStartLine(std::string_view line);
 
+// Whether the boot drive's AUTOEXEC.BAT has the start line that calls this home's batch.
+bool BootCallsBootBatch();
 // Writes the permanent batch of the home in force when it is missing or not what this kv
 // writes. False when it cannot be written (nothing reported).
 bool RefreshBootBatch();
