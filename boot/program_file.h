@@ -62,9 +62,3 @@ bool AddProgramEntry();
 bool SaveEditedProgram();
 // Deleting the chosen program: its file is removed and its slot freed.
 bool DeleteProgramEntry();
-// Running the chosen program (chosenProgram, programRecord), after the choice: a damaged
-// program file is reported and nothing is written; else tmp.run gets the commands, kv.run
-// names tmp.run, and the program's configuration is written when it differs from the one
-// in force. 0 failed (reported; kv.run says "exit" again), 1 done, 3 done and a restart
-// needed.
-int RunChosenProgram();

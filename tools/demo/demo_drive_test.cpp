@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "boot/boot_check.h"
+#include "boot/dos_side.h"
+#include "boot/entry_files.h"
 #include "boot/home_fixture.h"
 
 namespace {
@@ -41,7 +43,7 @@ TEST_F(DemoDriveTest, EveryEntryIsLinkedCheckedCleanAndThePlainPairIsInForce) {
         EXPECT_EQ(FieldText(configs[i].autoexecFile), FieldText(autoexecs[i].autoexecFile));
         // Every driver and program an entry names is on the drive, and its start line is there.
         for (const BootFinding& finding : CheckEntriesOf(autoexecs[i])) ADD_FAILURE() << FormatFinding(finding);
-        EXPECT_NE(Text(home / FieldText(autoexecs[i].autoexecFile)).find("kv.exe"), std::string::npos);
+        EXPECT_TRUE(ContainsStartLine(Text(home / FieldText(autoexecs[i].autoexecFile))));
     }
     EXPECT_NE(Text(home / FieldText(configs[1].configFile)).find("EMM386.EXE"), std::string::npos);
 
@@ -73,8 +75,9 @@ TEST_F(DemoDriveTest, BothProgramsExistAndTheGamesOneSwitchesTheConfigurationWhe
     // Running the games program: its run batch, and the Games pair over the boot files.
     catalogue.programRecord = programs[1];
     catalogue.chosenProgram = programs[1].programFile;
-    EXPECT_EQ(RunChosenProgram(), 3);
-    EXPECT_EQ(Text(home / "tmp.run"), "C:\\GAMES\\GAMESET.BAT\n");
+    EXPECT_EQ(ArmChosenProgram([](const std::vector<BootFinding>&) { return false; }), 3);
+    EXPECT_NE(Text(home / kArmedRunName).find("CALL C:\\GAMES\\GAMESET.BAT\n"), std::string::npos)
+        << Text(home / kArmedRunName);
     EXPECT_NE(Text(c / "AUTOEXEC.BAT").find("SET BLASTER="), std::string::npos);
     EXPECT_EQ(Text(c / "CONFIG.SYS").find("EMM386"), std::string::npos);
     EXPECT_TRUE(Errors().empty());
