@@ -108,7 +108,7 @@ TEST_F(FrameTest, DisplayOptionsChangeTheFrameAndAreSavedOnlyBySaveOptions) {
         // No border: the title bar starts in the corner, the bars span the full width.
         EXPECT_NE(console.Char(0, 0), 0xC9);
         EXPECT_EQ(console.Row(1, 0, 7), "   File ");
-        EXPECT_EQ(console.Row(49, 0, 7), " F1=Help");
+        EXPECT_EQ(console.Row(49, 0, 7), " F1 Help");
         EXPECT_EQ(console.Char(40, 30), ' ');  // no texture
         EXPECT_EQ(console.Attr(40, 30), SchemeAttr(SCHEME_MONO, APPLICATION, STD_COLOR));
         EXPECT_EQ(settings.colorMode, 1);
@@ -250,7 +250,7 @@ TEST_F(FrameTest, TheLineCountOfTheSettingsIsSetAtStartAndPutBackAtTheEnd) {
         EXPECT_EQ(console.Height(), 50);
         EXPECT_EQ(App()->rect.bottom, 49);
         EXPECT_EQ(App()->restoreRect.bottom, 49);
-        EXPECT_EQ(console.Row(49, 1, 8), " F1=Help");
+        EXPECT_EQ(console.Row(49, 1, 8), " F1 Help");
         EXPECT_TRUE(IsRadioSelected(&Display, ID_50LINES));
     });
     Leave();
@@ -597,7 +597,7 @@ TEST_F(FrameTest, ATerminalResizeResizesTheFrameWithIt) {
     Then([this] {
         EXPECT_EQ(App()->rect, MakeRect(0, 0, 99, 29));
         EXPECT_EQ(console.Char(99, 0), 0xBF);  // the box has the focus
-        EXPECT_EQ(console.Row(29, 1, 8), " F1=Help");
+        EXPECT_EQ(console.Row(29, 1, 8), " F1 Help");
         EXPECT_EQ(App()->menuBarWindow->width, 98);
         EXPECT_EQ(console.Char(95, 26), kTexture);
         EXPECT_TRUE(ScreenHas("About Kolvaran"));  // drawn again over it

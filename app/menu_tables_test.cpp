@@ -412,29 +412,40 @@ TEST_F(TallScreenMenuTest, TheCheckMarkIsADiamondOnMoreThan25Rows) {
 
 // ------------------------------------------------------------------ status hints
 
+// The menu's keys, then the hint of the highlighted title in the room right of them up to
+// the time; back in the document, its own keys.
 TEST_F(AppMenuTest, TheStatusBarShowsTheHintOfTheHighlightedTitle) {
     Window* doc = CreateDocument();
-    auto centred = [](const std::string& hint) {
+    auto shown = [](const std::string& keys, const std::string& hint) {
         std::string row(80, ' ');
-        row.replace(1, 7, "F1=Help");
-        row.replace((80 - hint.size()) / 2, hint.size(), hint);
+        row.replace(1, keys.size(), keys);
+        const std::size_t from = keys.size() + 3, room = 72 - 1 - from;
+        row.replace(from + (room - hint.size()) / 2, hint.size(), hint);
         row.replace(72, 8, " 1:05pm ");  // the status bar has the time from the start
         return row;
     };
+    const std::string menuKeys = "F1 Help  Enter Choose  Esc Back";
     Press(KEY_F10);
-    EXPECT_EQ(StatusRow(), centred("Read/write/print files. Go to DOS"));
+    EXPECT_EQ(StatusRow(), shown(menuKeys, "Read/write/print files. Go to DOS"));
     Press(KEY_RIGHT);
-    EXPECT_EQ(StatusRow(), centred("Clipboard, delete text, paragraph"));
+    EXPECT_EQ(StatusRow(), shown(menuKeys, "Clipboard, delete text, paragraph"));
+    Press(KEY_RIGHT);
+    Press(KEY_RIGHT);
+    // Too long beside every key: the last key gives way.
+    EXPECT_EQ(StatusRow(), shown("F1 Help  Enter Choose", "Editor, display and configuration options"));
     Press(KEY_LEFT);
     Press(KEY_LEFT);
-    EXPECT_EQ(StatusRow(), centred("Get help"));
     Press(KEY_LEFT);
-    EXPECT_EQ(StatusRow(), centred("Select/close document windows"));
+    Press(KEY_LEFT);
+    EXPECT_EQ(StatusRow(), shown(menuKeys, "Get help"));
+    Press(KEY_LEFT);
+    EXPECT_EQ(StatusRow(), shown(menuKeys, "Select/close document windows"));
     Press(KEY_ENTER);  // an open pulldown shows no hint
-    EXPECT_EQ(StatusRow(), centred(""));
+    EXPECT_EQ(StatusRow(), shown(menuKeys, ""));
     Press(KEY_ESC);
-    EXPECT_EQ(StatusRow(), centred(""));
     EXPECT_EQ(focusWindow, doc);
+    FollowFocusInStatusBar(statusBar);  // as the program does after every pass
+    EXPECT_EQ(StatusRow(), shown("F1 Help  F10 Menu  Ctrl+S Save  Alt+X Exit", ""));
 }
 
 }  // namespace

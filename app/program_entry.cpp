@@ -100,6 +100,7 @@ void ProgramPass() {
     bool cleared = consoleEvents.takeResized != nullptr && consoleEvents.takeResized();
     if (WaitWhileTooSmall()) cleared = true;
     FollowScreenSize(mainWindowState.applicationWindow, cleared);
+    if (Window* application = mainWindowState.applicationWindow) FollowFocusInStatusBar(application->statusBarWindow);
 }
 
 void SearchCommand(Window* editor, int command) {
@@ -245,6 +246,7 @@ void ResetKolvaranState() {
     ResetMenuTables();
     ResetDialogTemplates();
     ResetSettings();
+    ResetStatusBar();
     ResetCatalogueState();
     ResetProgramData();
     ResetErrorReports();

@@ -29,7 +29,7 @@ TEST_F(EntryTest, StartsOnTheDefaultDriveAndAltF4WithYesWritesExit) {
         EXPECT_NE(console.Row(0).find("Kolvaran v 1.1"), std::string::npos);
         EXPECT_EQ(console.Row(1, 1, 40), "   File  Edit  Search  Options  Window  ");
         EXPECT_EQ(console.Char(40, 12), 176);
-        EXPECT_EQ(console.Row(24, 1, 8), " F1=Help");
+        EXPECT_EQ(console.Row(24, 1, 8), " F1 Help");
         EXPECT_EQ(console.Char(0, 0), 0xC9);  // the double frame of the focused window
         // In the colours of the colour scheme.
         const ColorPair client = BuiltInScheme(SCHEME_COLOR).rows[APPLICATION][STD_COLOR];

@@ -63,7 +63,7 @@ send_bytes $'\t\t'
 send_bytes " "
 wait_for "[ ]   Status bar"
 send_key Enter
-wait_gone "F1=Help"
+wait_gone "F1 Help"
 dialogs_show
 
 send_key M-x
