@@ -13,6 +13,8 @@
 #include "platform/key_codes.h"
 
 inline constexpr const char* kUntitled = "Untitled";
+// Before the title in the frame of a document with unsaved changes.
+inline constexpr const char* kChangeMark = "*";
 
 // ---- The commands of the application window (MainWindowProc)
 

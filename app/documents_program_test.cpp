@@ -361,3 +361,47 @@ TEST_F(DocumentProgramTest, TheKeysOfTodaysEditorsOpenEditSaveAndLeave) {
 }
 
 }  // namespace
+
+namespace {
+
+// A changed document shows a mark before its name in the frame; Save takes it away and
+// says in the status bar what it wrote. The name itself (the Window menu) has no mark.
+TEST_F(DocumentProgramTest, TheChangeMarkComesWithTypingAndGoesWithSave) {
+    const std::filesystem::path letter = c / "DOCS" / "LETTER.TXT";
+    Keys({{KEY_CTRL_O, SHIFT_CTRL}});
+    Then([this] {
+        console.Type("C:\\DOCS\\LETTER.TXT");
+        console.Key(KEY_ENTER);
+    });
+    Then([this] {
+        ASSERT_TRUE(ScreenHas(" LETTER.TXT "));
+        EXPECT_FALSE(ScreenHas("*LETTER.TXT"));
+        console.Type("P.S. ");
+    });
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("*LETTER.TXT"));
+        console.Key(KEY_ALT_W, SHIFT_ALT);
+    });
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("1. LETTER.TXT"));
+        console.Key(KEY_ESC);
+        console.Key(KEY_ESC);
+        console.Key(KEY_CTRL_S, SHIFT_CTRL);
+    });
+    Then([this, letter] {
+        EXPECT_FALSE(ScreenHas("*LETTER.TXT"));
+        EXPECT_TRUE(ScreenHas(" LETTER.TXT "));
+        EXPECT_NE(console.Row(24).find("Saved C:\\DOCS\\LETTER.TXT"), std::string::npos) << console.Row(24);
+        EXPECT_EQ(platform::TestDrives::Read(letter), "P.S. Dear Sir,\r\nYours.\r\n");
+        console.Key(KEY_CTRL_Z, SHIFT_CTRL);  // a change again
+    });
+    Then([this] { EXPECT_TRUE(ScreenHas("*LETTER.TXT")); });
+    Leave();
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Text changed. Save it?"));
+        console.Type("n");
+    });
+    EXPECT_EQ(RunProgram(), 0);
+}
+
+}  // namespace

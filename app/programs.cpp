@@ -1,5 +1,6 @@
 #include "app/programs.h"
 
+
 #include <string_view>
 
 #include "boot/boot_check.h"
@@ -10,6 +11,7 @@
 #include "boot/error_report.h"
 #include "boot/fixed_text.h"
 #include "app/list_dialogs.h"
+#include "app/statusbar.h"
 #include "boot/program_file.h"
 #include "core/command_ids.h"
 #include "menus_dialogs/message_box.h"
@@ -87,7 +89,9 @@ void AddProgram() {
     ClearRecord(catalogue.programRecord);
     ResetProgramData();
     if (!EditProgramDialog("*.exe")) return;
-    AddProgramEntry();
+    if (AddProgramEntry())
+        ShowNotice("Added the program \"" + FieldText(catalogue.programRecord.description) + "\" (" +
+                   FieldText(catalogue.programRecord.programFile) + ")");
 }
 
 void EditProgram() {
@@ -105,7 +109,8 @@ void EditProgram() {
 void DeleteProgram() {
     SetListTitle("Delete A Program");
     if (!ChooseProgram() || !ConfirmDeletion(catalogue.programRecord)) return;
-    DeleteProgramEntry();
+    const std::string description = FieldText(catalogue.programRecord.description);
+    if (DeleteProgramEntry()) ShowNotice("Deleted the program \"" + description + "\"");
 }
 
 void LinkProgram() {
