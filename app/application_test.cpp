@@ -135,7 +135,7 @@ TEST_F(FrameTest, DisplayOptionsChangeTheFrameAndAreSavedOnlyBySaveOptions) {
 }
 
 // A terminal that keeps its size: 43 lines are asked for and stored, but the frame keeps to
-// the rows the screen has, and the dialog shows those; with rows of no line mode it shows
+// the rows the screen has, a box says why, and the dialog shows those rows; with rows of no line mode it shows
 // none, and OK then asks for nothing.
 TEST_F(FrameTest, TheDisplayDialogShowsTheRowsTheScreenReallyHas) {
     console.SetLineModeHonoured(false);
@@ -150,6 +150,13 @@ TEST_F(FrameTest, TheDisplayDialogShowsTheRowsTheScreenReallyHas) {
         EXPECT_EQ(settings.screenLines, 43);
         EXPECT_EQ(console.Height(), 25);
         EXPECT_EQ(App()->rect.bottom, 24);
+        // Why the frame did not grow, and what to do.
+        EXPECT_TRUE(ScreenHas("The terminal stays at 25 rows: it does not"));
+        EXPECT_TRUE(ScreenHas("Make its window 43 rows tall and"));
+        console.Key(KEY_ENTER);
+    });
+    Then([this] {
+        EXPECT_FALSE(ScreenHas("The terminal stays"));
         console.Key(KEY_ALT_O, SHIFT_ALT);
         console.Type("d");
     });
