@@ -722,59 +722,49 @@ TEST_F(FrameTest, ATooSmallTerminalShowsOnlyTheNoticeUntilItGrowsAgain) {
 }  // namespace
 
 namespace {
-// ------------------------------------------------------------------ help over the status bar
+// ------------------------------------------------------------------ help inside the frame
 
-// A help window for a document sits on the last rows, over the status bar; the clock, which
-// keeps ticking there, must leave the help window's bottom frame alone.
-TEST_F(FrameTest, TheClockLeavesAHelpWindowOnTheLastRowAlone) {
-    Alt(KEY_ALT_F);
-    Key('n');
-    Key(KEY_F1);
-    std::string frame;
-    Then([&] {
-        ASSERT_TRUE(ScreenHas("The Editor"));
-        frame = console.Row(24, 15, 79);
-        ASSERT_EQ(frame.front(), '\xC0');  // the help window's bottom left corner
-        console.Tick(40);
-    });
-    Then([&] {
-        EXPECT_EQ(console.Row(24, 15, 79), frame);
-        console.Key(KEY_TAB);
-    });
-    Then([&] {
-        EXPECT_EQ(console.Row(24, 15, 79), frame);
-        console.Key(KEY_ESC);
-    });
-    Then([&] {
-        EXPECT_FALSE(ScreenHas("The Editor"));
-        console.Tick(40);
-    });
-    Then([&] { EXPECT_TRUE(console.Row(24, 72, 79).find("m ") != std::string::npos); });
-    Leave();
-    EXPECT_EQ(RunProgram(), 0);
-}
-
-// The help window of a dialog control ends short of the clock: the part of the time beside it
-// still shows.
-TEST_F(FrameTest, TheClockShowsBesideAHelpWindowThatCoversPartOfIt) {
-    Alt(KEY_ALT_F);
-    Key('r');  // Printer Setup
-    Key(KEY_TAB);
-    Key(KEY_TAB);
-    Key(KEY_F1);  // on the right margin
-    std::string frame;
-    Then([&] {
-        ASSERT_TRUE(ScreenHas("Right Margin"));
-        ASSERT_EQ(console.Char(72, 24), 0xD9);  // the help window's bottom right corner
-        frame = console.Row(24, 7, 72);
-        console.Tick(40);
-    });
-    Then([&] {
-        EXPECT_EQ(console.Row(24, 7, 72), frame);
-        EXPECT_EQ(console.Char(77, 24), 'm');  // "am" or "pm" beside the window
-        console.Key(KEY_ESC);
-    });
-    Key(KEY_ESC);
+// At 80x25 a help window stays inside the frame, its shadow too: the title, the menu bar
+// and the status bar with its ticking clock stay whole, whether the help is for a document,
+// a dialog's control, or the long index.
+TEST_F(FrameTest, HelpWindowsStayInsideTheFrame) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<KeyCode, std::uint8_t>> keys;
+        const char* shows;
+        int escapes;  // to close the help and what asked for it
+    };
+    const Case cases[] = {
+        {"a document", {{KEY_ALT_F, SHIFT_ALT}, {'n', 0}, {KEY_F1, 0}}, "The Editor", 1},
+        {"a dialog control", {{KEY_ALT_F, SHIFT_ALT}, {'r', 0}, {KEY_TAB, 0}, {KEY_TAB, 0}, {KEY_F1, 0}},
+         "Right Margin", 2},
+        {"the index", {{KEY_ALT_H, SHIFT_ALT}, {'i', 0}}, "Help Index", 1},
+    };
+    auto inside = [](const Window* help, const Window* app) {
+        const Rect area = ClientAreaRect(app);
+        return help->rect.left >= area.left && help->rect.top >= area.top &&
+               help->rect.right + 1 <= area.right && help->rect.bottom + 1 <= area.bottom;
+    };
+    for (const Case& k : cases) {
+        Keys(k.keys);
+        Then([this, k, inside] {
+            SCOPED_TRACE(k.what);
+            ASSERT_TRUE(ScreenHas(k.shows));
+            const Window* help = nullptr;
+            for (Window* w = windowSystem.builtFirst; w != nullptr; w = w->builtNext)
+                if (w->windowClass == HELPBOX) help = w;
+            ASSERT_NE(help, nullptr);
+            EXPECT_TRUE(inside(help, App())) << help->rect.left << "," << help->rect.top << "-"
+                                             << help->rect.right << "," << help->rect.bottom;
+            EXPECT_NE(console.Row(0).find("Kolvaran"), std::string::npos);
+            EXPECT_EQ(console.Row(1, 1, 40), "   File  Edit  Search  Options  Window  ");
+            console.Tick(40);
+        });
+        Then([this, k] {
+            EXPECT_NE(console.Row(24, 72, 79).find("m "), std::string::npos) << k.what << ": the clock";
+            for (int i = 0; i < k.escapes; ++i) console.Key(KEY_ESC);
+        });
+    }
     Leave();
     EXPECT_EQ(RunProgram(), 0);
 }
