@@ -13,6 +13,7 @@
 #include "boot/entry_files.h"
 #include "boot/error_report.h"
 #include "boot/fixed_text.h"
+#include "boot/home_lock.h"
 #include "boot/settings.h"
 #include "boot/unified_diff.h"
 #include "platform/cp437.h"
@@ -33,10 +34,12 @@ constexpr const char kUsage[] =
     "  select NAME            copy the entry NAME (a description or an entry file name) and its\n"
     "                         linked partner over the boot files; --force even when a file it\n"
     "                         names does not exist; --restart runs KOLVARAN_RESTART after a change\n"
+    "                         A boot file changed by hand is kept as an entry first;\n"
+    "                         --discard: no entry for a boot file changed by hand\n"
     "  check [NAME]           check the boot files and every entry (or NAME's); one line per finding\n"
     "  diff NAME              what select NAME would change, as a unified diff\n"
     "  restore                put back the boot files the last select or program run replaced;\n"
-    "                         --restart as for select\n"
+    "                         --restart, --discard as for select\n"
     "  --help, --version\n"
     "\n"
     "Options: --home C:\\DIR  the home directory; without it, the one the boot gives kv: the\n"
@@ -59,7 +62,7 @@ public:
         if (c == "select") return Select(options);
         if (c == "check") return Check(options.names.empty() ? nullptr : &options.names[0]);
         if (c == "diff") return Diff(options.names[0]);
-        return Restore(options.restart);
+        return Restore(options);
     }
 
 private:
@@ -167,7 +170,8 @@ private:
             return 1;
         }
         const std::string what = Described(*record);
-        return FinishChange(output_, ChangeBootPair(*pair), "The boot files already hold " + what + ".",
+        return FinishChange(output_, ChangeBootPair(*pair, {}, HandEditsOf(options)),
+                            "The boot files already hold " + what + ".",
                       "The boot files now hold " + what + "; restart to use them.", options.restart);
     }
 
@@ -223,15 +227,17 @@ private:
         return 0;
     }
 
-    int Restore(bool restart) {
+    int Restore(const Options& options) {
         std::string why;
         auto kept = KeptBootPair(&why);
         if (!kept) {
             err_ += "kv: nothing to restore: " + Shown(why) + "\n";
             return 1;
         }
-        return FinishChange(output_, ChangeBootPair(*kept), "The boot files already hold what the last change replaced.",
-                      "The boot files the last change replaced are back; restart to use them.", restart);
+        return FinishChange(output_, ChangeBootPair(*kept, {}, HandEditsOf(options)),
+                            "The boot files already hold what the last change replaced.",
+                            "The boot files the last change replaced are back; restart to use them.",
+                            options.restart);
     }
 
     std::string& out_;
@@ -251,8 +257,8 @@ struct Shape {
 };
 constexpr Shape kShapes[] = {
     {"list", 0, 0, true, false, false},   {"status", 0, 0, true, false, false},
-    {"select", 1, 1, false, true, true},  {"check", 0, 1, false, false, false},
-    {"diff", 1, 1, false, false, false},  {"restore", 0, 0, false, true, false},
+    {"select", 1, 1, false, true, true, "--discard"},  {"check", 0, 1, false, false, false},
+    {"diff", 1, 1, false, false, false},  {"restore", 0, 0, false, true, false, "--discard"},
 };
 
 const Shape* ShapeOf(const std::string& command) {
@@ -355,9 +361,19 @@ int RunCommandLine(const std::vector<std::string>& given, CommandOutput& output)
                       "; install Kolvaran there, or give --home\n";
         return 1;
     }
+    SetErrorSink([&output](const std::string& text) { output.err += "kv: " + Shown(text, true) + "\n"; });
+    SetNoteSink([&output](const std::string& text) {
+        for (const std::string& line : SplitLines(text)) output.err += "kv: " + Shown(line) + "\n";
+    });
+    // The whole command sees and changes the home as one step, whatever other kv runs beside it.
+    const HomeLock lock;
+    if (lock.Refused()) {
+        SetErrorSink({});
+        SetNoteSink({});
+        return 1;
+    }
     LoadSettings();
     BuildCataloguePath();
-    SetErrorSink([&output](const std::string& text) { output.err += "kv: " + Shown(text, true) + "\n"; });
     // As at the start of the full-screen program: what a killed write left is removed (or
     // finished), and a change of the boot files cut short is carried out.
     platform::RemoveLeftoverNewFiles({std::string(1, settings.bootDrive) + ":\\", HomePath("")});
@@ -365,6 +381,7 @@ int RunCommandLine(const std::vector<std::string>& given, CommandOutput& output)
     const Shape* shape = ShapeOf(options->command);
     const int status = shape->run != nullptr ? shape->run(*options, output) : Command(output).Run(*options);
     SetErrorSink({});
+    SetNoteSink({});
     return status;
 }
 

@@ -88,7 +88,7 @@ bool ConfigurationDiffers(const CatalogueRecord& record) {
 void RecordCurrentNames(std::int16_t kind, const CatalogueRecord& record) {
     if (kind == ENTRY_AUTOEXEC || kind == ENTRY_PROGRAM) settings.currentAutoexec = record.autoexecFile;
     if (kind == ENTRY_CONFIG || kind == ENTRY_PROGRAM) settings.currentConfig = record.configFile;
-    SaveSettings();
+    SaveSettingsWithNames();
 }
 
 void RestartComputer() { platform::RestartMachine(); }

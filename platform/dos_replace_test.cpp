@@ -107,7 +107,8 @@ TEST_F(DosReplaceTest, AKillAtAnyStepOfAHardLinkedReplacementIsFinishedOrUndoneA
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     std::string steps = TestDrives::Read(log);
     long count = static_cast<long>(std::count(steps.begin(), steps.end(), '\n'));
-    ASSERT_EQ(count, 5) << steps;  // write, fsync, rename to the pending copy, copy, delete
+    // write, fsync, rename to the pending copy, fsync of the folder, copy, delete
+    ASSERT_EQ(count, 6) << steps;
     std::set<std::string> seen;
     for (long killAt = 1; killAt <= count; ++killAt) {
         status = run(killAt);
