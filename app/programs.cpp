@@ -5,10 +5,14 @@
 #include "boot/catalogue.h"
 #include "app/command_hooks.h"
 #include "app/dialog_templates.h"
+#include "app/hand_edit_question.h"
+#include "app/main_window.h"
 #include "boot/error_report.h"
 #include "boot/fixed_text.h"
 #include "app/list_dialogs.h"
+#include "boot/entry_files.h"
 #include "boot/program_file.h"
+#include "boot/settings.h"
 #include "core/command_ids.h"
 
 namespace {
@@ -129,5 +133,13 @@ void UnlinkConfigFromProgram() { UnlinkFromProgram(&CatalogueRecord::configFile,
 int RunProgram() {
     SetListTitle("Run A Program");
     if (!ChooseProgram()) return 0;
-    return RunChosenProgram();
+    // Every question before anything is written: Cancel or Esc at one runs nothing.
+    HandEditDecision handEdits;
+    ReloadNamesInForce();
+    if (ConfigurationDiffers(catalogue.programRecord)) {
+        auto pair = PairOfRecord(catalogue.programRecord);  // an entry file that cannot be read is reported
+        if (!pair || !DecideAboutHandEdits(*pair, handEdits)) return 0;
+    }
+    if (!ReadyToEndProgram()) return 0;
+    return RunChosenProgram(handEdits);
 }

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "boot/home_fixture.h"
 #include "app/command_fixture.h"
 #include "app/programs.h"
 #include "core/command_ids.h"
@@ -254,6 +255,7 @@ TEST_F(ProgramTest, RunWritesTheRunBatchAndTheProgramsConfiguration) {
         Write("kolvaran/auto000.kv", Dos("A0\n"));
         Write("AUTOEXEC.BAT", oldAutoexec);
         Write("CONFIG.SYS", oldConfig);
+        PutWrittenByKolvaran(driveC, driveC / "kolvaran");
         ResetSettings();
         SetFieldText(settings.currentAutoexec, k.currentAutoexec);
         SetFieldText(settings.currentConfig, k.currentConfig);

@@ -133,7 +133,7 @@ bool DeleteProgramEntry() {
     return true;
 }
 
-int RunChosenProgram() {
+int RunChosenProgram(const HandEditDecision& handEdits) {
     const std::string name = FieldText(catalogue.chosenProgram);
     switch (LoadProgramFile(name, programData)) {
         case ProgramFileState::Missing: ReportError("Unable to open program data file"); return 0;
@@ -149,13 +149,14 @@ int RunChosenProgram() {
         return 0;
     }
     const CatalogueRecord& record = catalogue.programRecord;
+    ReloadNamesInForce();
     if (!ConfigurationDiffers(record)) return 1;
     // Only the boot files the program's links name change, and with them their records. A
     // run that fails here runs nothing: kv.run says "exit" again.
-    auto pair = PairOfRecord(record);
-    if (!pair || ChangeBootPair(*pair) == BootChange::Failed) {
+    bool differs = true;
+    if (ChangeToRecord(record, false, {}, handEdits, &differs) == BootChange::Failed) {
         WriteExitRunBatch();
         return 0;
     }
-    return 3;
+    return differs ? 3 : 1;
 }

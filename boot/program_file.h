@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "boot/boot_transaction.h"
 #include "boot/catalogue.h"
 
 constexpr std::size_t PROGRAM_FIELD_SIZE = 70;
@@ -67,4 +68,5 @@ bool DeleteProgramEntry();
 // names tmp.run, and the program's configuration is written when it differs from the one
 // in force. 0 failed (reported; kv.run says "exit" again), 1 done, 3 done and a restart
 // needed.
-int RunChosenProgram();
+// A boot file changed by hand is kept as an entry first unless `handEdits` discards it.
+int RunChosenProgram(const HandEditDecision& handEdits = {});

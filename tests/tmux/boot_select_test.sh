@@ -68,6 +68,9 @@ send_key s
 wait_for "Select An Autoexec.bat Entry"
 wait_for "Plain boot"
 double_click_on "Games"
+# Neither boot file is an entry's and kv has not written them: asked first, No replaces.
+wait_for "AUTOEXEC.BAT and CONFIG.SYS were changed"
+send_key n
 wait_for_status 3
 wait_for "Kolvaran: restart the machine to use the new boot files."
 expect_terminal_restored
