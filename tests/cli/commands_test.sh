@@ -30,7 +30,13 @@ run select EMS
 run select ems
 [[ $? == 3 ]] || fail "select did not exit 3: $(cat "$work/err")"
 cmp -s "$drive/CONFIG.SYS" "$drive/KOLVARAN/cfg000.kv" || fail "CONFIG.SYS is not the entry's copy"
-[[ -s $work/err ]] && fail "select wrote to standard error: $(cat "$work/err")"
+# What it did goes to standard error, first that the CONFIG.SYS no entry held was kept.
+[[ -s $work/out ]] && fail "select wrote to standard output: $(cat "$work/out")"
+grep -qE '^kv: CONFIG.SYS was changed by hand; kept as the entry "Changed by hand [0-9-]+ [0-9:]+" \(cfg001.kv\)$' \
+    "$work/err" || fail "select did not tell of the kept CONFIG.SYS: $(cat "$work/err")"
+[[ $(tail -n 1 "$work/err") == 'kv: The boot files now hold "EMS" (cfg000.kv); restart to use them.' ]] ||
+    fail "select said: $(cat "$work/err")"
+cmp -s <(printf 'FILES=20\r\n') "$drive/KOLVARAN/cfg001.kv" || fail "the kept entry is not the old CONFIG.SYS"
 run restore
 [[ $? == 3 ]] || fail "restore did not exit 3"
 [[ $(cat "$drive/CONFIG.SYS") == $'FILES=20\r' ]] || fail "restore did not put CONFIG.SYS back"
@@ -72,8 +78,8 @@ irun list
 irun status
 [[ $? == 0 && $(sed -n 2p "$work/out") == "Home directory:   C:\\TOOLS\\KV ($tools)" ]] ||
     fail "status without --home: $(cat "$work/out" "$work/err")"
-irun select Games
-[[ $? == 3 && ! -s $work/err ]] || fail "select without --home: $(cat "$work/out" "$work/err")"
+irun select Games --discard
+[[ $? == 3 && ! -s $work/out ]] || fail "select without --home: $(cat "$work/out" "$work/err")"
 cmp -s "$idrive/AUTOEXEC.BAT" "$tools/auto000.kv" || fail "AUTOEXEC.BAT is not Games's copy"
 cmp -s "$idrive/CONFIG.SYS" "$tools/cfg000.kv" || fail "CONFIG.SYS is not Games's partner's copy"
 [[ $(cat "$tools/lastboot.bat"; echo .) == "$installed." ]] || fail "the replaced AUTOEXEC.BAT is not kept"

@@ -85,7 +85,7 @@ expect_bytes "$HOME_DIR/kv.run" 'exit\r\n'
 files=$(folder_files "$DRIVE")
 [[ $files == "AUTOEXEC.BAT CONFIG.SYS KOLVARAN " ]] || fail "the drive's root holds: $files"
 files=$(folder_files "$HOME_DIR")
-[[ $files == "Kolvaran.HLP Kolvaran.TXT Kolvaran.cfg auto000.kv auto001.kv desc.kv kv kv.run lastboot.bat lastboot.rec lastboot.sys reboot.exe " ]] ||
+[[ $files == "Kolvaran.HLP Kolvaran.TXT Kolvaran.cfg auto000.kv auto001.kv desc.kv kv kv.run lastboot.bat lastboot.rec lastboot.sys reboot.exe written.rec " ]] ||
     fail "the home directory holds: $files"
 
 # Installed again into another home: the start line in force starts the new copy with its
