@@ -356,6 +356,14 @@ int RunCommandLine(const std::vector<std::string>& given, CommandOutput& output)
         TakeBootHome();
     }
     const std::string homeGiven = HomeShown();
+    // A drive whose folder is gone is what must be fixed, not the home inside it.
+    if (!platform::IsDirectory(std::string(1, settings.bootDrive) + ":\\")) {
+        char ignored = 0;
+        platform::TakeDiskError(ignored);
+        output.err += "kv: cannot use the boot drive: " + ShownHost(platform::DescribeDrive(settings.bootDrive)) +
+                      ", which does not exist or cannot be read\n";
+        return 1;
+    }
     if (!platform::IsDirectory(homeGiven)) {
         output.err += "kv: there is no home directory " + WithHost(homeGiven) +
                       "; install Kolvaran there, or give --home\n";

@@ -271,6 +271,15 @@ TEST_F(CommandLineTest, AnUnknownOrAmbiguousNameOrABadCommandChangesNothing) {
         EXPECT_EQ(r.err, k.err);
         EXPECT_EQ(Snapshot(), before);
     }
+    // A drive folder that is gone is named with its variable, not blamed on the home.
+    setenv("KOLVARAN_DRIVE_C", (drives.Root() / "gone").c_str(), 1);
+    platform::ResetDosFiles();
+    Result gone = Kv({"status"});
+    EXPECT_EQ(gone.status, 1);
+    EXPECT_EQ(gone.err, "kv: cannot use the boot drive: C: is the host folder " + (drives.Root() / "gone").string() +
+                            " (KOLVARAN_DRIVE_C), which does not exist or cannot be read\n");
+    setenv("KOLVARAN_DRIVE_C", c.c_str(), 1);
+    platform::ResetDosFiles();
     fs::remove_all(home);
     Result r = Kv({"list", "--home", "C:\\TOOLS\\KV"});
     EXPECT_EQ(r.status, 1);
