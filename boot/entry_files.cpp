@@ -4,6 +4,7 @@
 
 #include "boot/error_report.h"
 #include "boot/fixed_text.h"
+#include "boot/home_lock.h"
 #include "boot/settings.h"
 #include "platform/dos_files.h"
 
@@ -149,6 +150,9 @@ bool WriteProgramConfiguration(const CatalogueRecord& record) {
 bool AddBootEntry(std::int16_t kind, std::string description) {
     const KindConstants* k = Constants(kind);
     if (k == nullptr) return false;
+    // Another kv may add or free records at the same time: one slot, one writer.
+    HomeLock lock;
+    if (lock.Refused()) return false;
     CatalogueRecord& record = catalogue.*(k->workRecord);
     StripLineEnd(description);
     SetFieldText(record.description, description);
@@ -187,6 +191,9 @@ bool AddBootEntry(std::int16_t kind, std::string description) {
 bool DeleteBootEntry(std::int16_t kind, CatalogueRecord& record) {
     const KindConstants* k = Constants(kind);
     if (k == nullptr) return false;
+    // Another kv may add or free records at the same time: one slot, one writer.
+    HomeLock lock;
+    if (lock.Refused()) return false;
     // In this order a kill at any step leaves no link to a missing file: the links go first
     // (the entry is still whole), then the slot is freed, and only then is the file, which
     // nothing names any more, removed. A file left by a kill before its removal keeps its

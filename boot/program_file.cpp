@@ -7,6 +7,7 @@
 #include "boot/entry_files.h"
 #include "boot/error_report.h"
 #include "boot/fixed_text.h"
+#include "boot/home_lock.h"
 #include "boot/settings.h"
 #include "platform/dos_files.h"
 
@@ -96,6 +97,9 @@ std::string RunBatchText(const ProgramData& data) {
 }
 
 bool AddProgramEntry() {
+    // Another kv may add or free records at the same time: one slot, one writer.
+    HomeLock lock;
+    if (lock.Refused()) return false;
     CatalogueRecord& record = catalogue.programRecord;
     record.type = ENTRY_PROGRAM;
     if (!NextEntryFileName(record.programFile, "prog") ||
@@ -113,6 +117,9 @@ bool AddProgramEntry() {
 }
 
 bool SaveEditedProgram() {
+    // Another kv may add or free records at the same time: one slot, one writer.
+    HomeLock lock;
+    if (lock.Refused()) return false;
     CatalogueRecord& record = catalogue.programRecord;
     if (!WriteProgramFile(FieldText(record.programFile), programData)) {
         ReportError("Unable to create program data file");
@@ -122,6 +129,9 @@ bool SaveEditedProgram() {
 }
 
 bool DeleteProgramEntry() {
+    // Another kv may add or free records at the same time: one slot, one writer.
+    HomeLock lock;
+    if (lock.Refused()) return false;
     CatalogueRecord& record = catalogue.programRecord;
     // The slot is freed first: a program whose record cannot be written keeps its file.
     record.type = ENTRY_FREE;
