@@ -66,14 +66,14 @@ expect_agreeing "after 200 selects at once"
 
 # A command that cannot have the home in time: a clear refusal, and nothing changed.
 before=$(cat "$DRIVE/AUTOEXEC.BAT" "$DRIVE/CONFIG.SYS" "$HOME_DIR/Kolvaran.cfg" | md5sum)
-flock "$HOME_DIR" -c "touch '$WORK/held'; while [ ! -e '$WORK/release' ]; do sleep 0.05; done" &
+mkfifo "$WORK/release"
+flock "$HOME_DIR" -c "touch '$WORK/held'; read -r _ <'$WORK/release'" &
 holder=$!
-for _ in $(seq 200); do [[ -e $WORK/held ]] && break; sleep 0.05; done
-[[ -e $WORK/held ]] || fail "the lock holder did not start"
+wait_until "" test -e "$WORK/held" || fail "the lock holder did not start"
 args=(select Alpha)
 cmd KOLVARAN_TEST_LOCK_WAIT_MS=100 >/dev/null 2>"$WORK/refused"
 status=$?
-touch "$WORK/release"
+echo done >"$WORK/release"
 wait "$holder"
 [[ $status == 1 ]] || fail "a select without the home ended with $status"
 [[ $(cat "$WORK/refused") == 'kv: Another kv is changing C:\KOLVARAN; nothing was changed' ]] ||
