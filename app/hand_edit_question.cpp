@@ -36,8 +36,7 @@ std::string QuestionText(const HandEdits& edits) {
 }  // namespace
 
 HandEditAnswer AskAboutHandEdits(const HandEdits& edits) {
-    static std::string text;
-    text = QuestionText(edits);
+    const std::string text = QuestionText(edits);  // the template keeps a copy
     const int lines = MessageLineCount(text.c_str());
     const int width = std::max(MessageLineWidth(text.c_str()), 3 * 10);
     const int first = (width - 28) / 2;

@@ -19,6 +19,7 @@ namespace {
 struct Held {
     int fd = -1;
     int count = 0;
+    pid_t owner = 0;  // a child of a fork inherits the record, not the right to nest
 };
 
 // By host folder: one open description each, since two of them in one process would
@@ -41,6 +42,12 @@ std::unique_ptr<FolderLock> FolderLock::Take(std::string_view dosFolder, std::ch
     if (!resolved || !resolved->exists || !IsDirectory(dosFolder)) return nullptr;
     const std::string host = resolved->hostPath;
     Held& held = HeldFolders()[host];
+    if (held.count > 0 && held.owner != getpid()) {
+        // Its copy of the parent's descriptor shares the parent's lock: closing it releases
+        // nothing, and this process must wait for the lock as any other.
+        close(held.fd);
+        held = Held{};
+    }
     if (held.count > 0) {
         ++held.count;
         return std::unique_ptr<FolderLock>(new FolderLock(host));
@@ -65,12 +72,13 @@ std::unique_ptr<FolderLock> FolderLock::Take(std::string_view dosFolder, std::ch
     }
     held.fd = fd;
     held.count = 1;
+    held.owner = getpid();
     return std::unique_ptr<FolderLock>(new FolderLock(host));
 }
 
 FolderLock::~FolderLock() {
     auto found = HeldFolders().find(hostFolder_);
-    if (found == HeldFolders().end()) return;
+    if (found == HeldFolders().end() || found->second.owner != getpid()) return;
     if (--found->second.count > 0) return;
     close(found->second.fd);  // releases the lock
     HeldFolders().erase(found);
