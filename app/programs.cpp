@@ -2,7 +2,9 @@
 
 #include <string_view>
 
+#include "boot/boot_check.h"
 #include "boot/catalogue.h"
+#include "boot/dos_side.h"
 #include "app/command_hooks.h"
 #include "app/dialog_templates.h"
 #include "app/hand_edit_question.h"
@@ -14,6 +16,7 @@
 #include "boot/program_file.h"
 #include "boot/settings.h"
 #include "core/command_ids.h"
+#include "menus_dialogs/message_box.h"
 
 namespace {
 
@@ -77,6 +80,9 @@ int EditProgramDialog(const std::string& spec) {
         return 0;
     }
     SetFieldText(programData.programPath, path);
+    // Kept as typed, so nothing is lost; a run refuses it until it is shorter.
+    if (auto tooLong = RunLineTooLong(FieldText(record.description), programData))
+        ReportError(*tooLong + ".\nShorten it to run the program.");
     return 1;
 }
 
@@ -133,13 +139,17 @@ void UnlinkConfigFromProgram() { UnlinkFromProgram(&CatalogueRecord::configFile,
 int RunProgram() {
     SetListTitle("Run A Program");
     if (!ChooseProgram()) return 0;
-    // Every question before anything is written: Cancel or Esc at one runs nothing.
-    HandEditDecision handEdits;
-    ReloadNamesInForce();
-    if (ConfigurationDiffers(catalogue.programRecord)) {
-        auto pair = PairOfRecord(catalogue.programRecord);  // an entry file that cannot be read is reported
-        if (!pair || !DecideAboutHandEdits(*pair, handEdits)) return 0;
-    }
-    if (!ReadyToEndProgram()) return 0;
-    return RunChosenProgram(handEdits);
+    return ArmChosenProgram(
+        [](const std::vector<BootFinding>& missing) {
+            return YesNoQuestion(MissingFileQuestion(missing, "Run").c_str()) != 0;
+        },
+        // Every question before anything is written: Cancel or Esc at one runs nothing.
+        [](HandEditDecision& handEdits) {
+            ReloadNamesInForce();
+            if (ConfigurationDiffers(catalogue.programRecord)) {
+                auto pair = PairOfRecord(catalogue.programRecord);  // one that cannot be read is reported
+                if (!pair || !DecideAboutHandEdits(*pair, handEdits)) return false;
+            }
+            return ReadyToEndProgram();
+        });
 }

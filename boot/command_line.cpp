@@ -9,7 +9,9 @@
 #include "boot/boot_check.h"
 #include "boot/boot_transaction.h"
 #include "boot/catalogue.h"
+#include "boot/command_run.h"
 #include "boot/command_text.h"
+#include "boot/dos_side.h"
 #include "boot/entry_files.h"
 #include "boot/error_report.h"
 #include "boot/fixed_text.h"
@@ -38,19 +40,32 @@ constexpr const char kUsage[] =
     "                         A boot file changed by hand is kept as an entry first;\n"
     "                         --discard: no entry for a boot file changed by hand\n"
     "  check [NAME]           check the boot files and every entry (or NAME's); one line per finding\n"
+    "                         (NAME a program: its run and its entries)\n"
     "  diff NAME              what select NAME would change, as a unified diff\n"
+    "  run NAME               arm the program NAME to run once at the next boot; its\n"
+    "                         entries go over the boot files when not in force (exit\n"
+    "                         status 3); --force, --restart, --discard as for select\n"
     "  restore                put back the boot files the last select or program run replaced;\n"
     "                         --restart, --discard as for select\n"
     "  --help, --version\n"
     "\n"
     "Options: --home C:\\DIR  the home directory; without it, the one the boot gives kv: the\n"
-    "                       argument after KV.EXE in the boot drive's AUTOEXEC.BAT, or the folder\n"
-    "                       KV.EXE lies in; C:\\KOLVARAN when no line starts KV.EXE\n"
+    "                       folder of the KVBOOT.BAT the start line calls (on an old\n"
+    "                       KV.EXE line, its argument or its folder); C:\\KOLVARAN\n"
+    "                       without one\n"
     "\n"
     "Exit status: 0 done (select, restore: the boot files already held it); 1 an error, an\n"
     "unknown or ambiguous NAME, or findings of check; 3 the boot files were replaced (restart).\n"
     "See kv(1).\n";
 
+
+// Whether the program is the one armed for the next boot.
+bool Armed(const CatalogueRecord& program) {
+    auto file = ArmedProgramFile();
+    FileNameField field{};
+    if (file) SetFieldText(field, *file);
+    return file && SameLinkName(field, program.programFile);
+}
 
 class Command {
 public:
@@ -79,7 +94,9 @@ private:
                         ", \"description\": " + Json(FieldText(r.description)) + ", \"file\": " +
                         JsonName(OwnFile(r)) + ", \"autoexec\": " + JsonName(r.autoexecFile) +
                         ", \"config\": " + JsonName(r.configFile) +
-                        ", \"inForce\": " + (InForce(r) ? "true" : "false") + "}";
+                        ", \"inForce\": " + (InForce(r) ? "true" : "false") +
+                        (r.type == ENTRY_PROGRAM ? std::string(", \"armed\": ") + (Armed(r) ? "true" : "false") : "") +
+                        "}";
             }
             out_ += all.empty() ? "]}\n" : "\n]}\n";
             return 0;
@@ -138,7 +155,7 @@ private:
                         ", \"description\": " + (description.empty() ? "null" : Json(description)) +
                         ", \"state\": " + Json(state) + "}";
             }
-            out_ += "}\n";
+            out_ += ",\n \"armed\": " + ArmedJson() + "}\n";
             return 0;
         }
         std::vector<std::vector<std::string>> rows = {{"Boot drive:", WithHost(drive + "\\")},
@@ -179,15 +196,20 @@ private:
     int Check(const std::string* name) {
         std::vector<BootFinding> findings;
         if (name != nullptr) {
-            auto record = FindEntry(err_, *name);
-            if (!record) return 1;
-            findings = CheckEntriesOf(*record);
-        } else {
-            for (const auto& [type, path] : {std::pair{ENTRY_AUTOEXEC, AutoexecBootPath()},
-                                             std::pair{ENTRY_CONFIG, ConfigBootPath()}}) {
-                if (auto bytes = platform::ReadFile(path, platform::FileType::Binary))
-                    for (BootFinding& f : CheckBootText(type, ShownPath(path), *bytes)) findings.push_back(f);
+            // An entry first, as select finds it; else a program.
+            std::string notEntry, notProgram;
+            if (auto record = FindEntry(notEntry, *name)) {
+                findings = CheckEntriesOf(*record);
+            } else if (auto program = FindProgram(notProgram, *name)) {
+                findings = CheckProgram(*program, true);
+            } else {
+                err_ += notEntry;
+                return 1;
             }
+        } else {
+            findings = CheckBootFiles();
+            for (const CatalogueRecord& r : Records(ENTRY_PROGRAM))
+                for (BootFinding& f : CheckProgram(r, false)) findings.push_back(f);
             for (std::int16_t type : {ENTRY_AUTOEXEC, ENTRY_CONFIG})
                 for (const CatalogueRecord& r : Records(type)) {
                     CatalogueRecord own;
@@ -260,6 +282,7 @@ constexpr Shape kShapes[] = {
     {"list", 0, 0, true, false, false},   {"status", 0, 0, true, false, false},
     {"select", 1, 1, false, true, true, "--discard"},  {"check", 0, 1, false, false, false},
     {"diff", 1, 1, false, false, false},  {"restore", 0, 0, false, true, false, "--discard"},
+    {"run", 1, 1, false, true, true, "--discard", "", RunProgramCommand},
 };
 
 const Shape* ShapeOf(const std::string& command) {

@@ -14,7 +14,8 @@ std::optional<std::string> ReadTextFile(std::string_view path);
 // Creates or replaces a text file through a new file and a rename: when this fails the old
 // file stays whole. Reports nothing; false on failure.
 bool WriteTextFile(std::string_view text, std::string_view path);
-// Whether the text names "kv.exe" anywhere, in any letter case.
+// Whether the text names "kv.exe" or "kvboot.bat" anywhere, in any letter case: the old
+// start line or the current one.
 bool ContainsStartLine(std::string_view text);
 // Whether a record's non-empty links differ from the entries in force (settings).
 bool ConfigurationDiffers(const CatalogueRecord& record);

@@ -114,7 +114,7 @@ TEST_F(HandEditTest, DiscardReplacesWithoutKeepingAndAFileLeftInPlaceIsNotKept) 
               "kv: AUTOEXEC.BAT was changed by hand; kept as the entry \"Changed by hand YYYY-MM-DD HH:MM\" (auto002.kv)\n"
               "kv: The boot files now hold \"Work\" (auto001.kv, cfg001.kv); restart to use them.\n");
     // Line ends alone are no edit: DOS reads the same text as an entry's.
-    TestDrives::Write(c / "AUTOEXEC.BAT", "@ECHO OFF\nSET GAMES=1\nC:\\KOLVARAN\\KV.EXE\n");
+    TestDrives::Write(c / "AUTOEXEC.BAT", platform::DecodeText(kGamesAutoexec));
     r = Kv({"select", "Work"});
     EXPECT_EQ(r.err, "kv: The boot files now hold \"Work\" (auto001.kv, cfg001.kv); restart to use them.\n");
 }

@@ -7,7 +7,6 @@
 #include "boot/entry_files.h"
 #include "boot/error_report.h"
 #include "boot/fixed_text.h"
-#include "boot/home_lock.h"
 #include "boot/settings.h"
 #include "platform/dos_files.h"
 
@@ -97,9 +96,6 @@ std::string RunBatchText(const ProgramData& data) {
 }
 
 bool AddProgramEntry() {
-    // Another kv may add or free records at the same time: one slot, one writer.
-    HomeLock lock;
-    if (lock.Refused()) return false;
     CatalogueRecord& record = catalogue.programRecord;
     record.type = ENTRY_PROGRAM;
     if (!NextEntryFileName(record.programFile, "prog") ||
@@ -117,9 +113,6 @@ bool AddProgramEntry() {
 }
 
 bool SaveEditedProgram() {
-    // Another kv may add or free records at the same time: one slot, one writer.
-    HomeLock lock;
-    if (lock.Refused()) return false;
     CatalogueRecord& record = catalogue.programRecord;
     if (!WriteProgramFile(FieldText(record.programFile), programData)) {
         ReportError("Unable to create program data file");
@@ -129,9 +122,6 @@ bool SaveEditedProgram() {
 }
 
 bool DeleteProgramEntry() {
-    // Another kv may add or free records at the same time: one slot, one writer.
-    HomeLock lock;
-    if (lock.Refused()) return false;
     CatalogueRecord& record = catalogue.programRecord;
     // The slot is freed first: a program whose record cannot be written keeps its file.
     record.type = ENTRY_FREE;
@@ -141,32 +131,4 @@ bool DeleteProgramEntry() {
     }
     DeleteEntryFile(FieldText(record.programFile));
     return true;
-}
-
-int RunChosenProgram(const HandEditDecision& handEdits) {
-    const std::string name = FieldText(catalogue.chosenProgram);
-    switch (LoadProgramFile(name, programData)) {
-        case ProgramFileState::Missing: ReportError("Unable to open program data file"); return 0;
-        case ProgramFileState::Damaged: ReportError(DamagedProgramText(name)); return 0;
-        case ProgramFileState::Whole: break;
-    }
-    if (!WriteTextFile(RunBatchText(programData), HomePath("tmp.run"))) {
-        ReportError("Unable to create execution file");
-        return 0;
-    }
-    if (!platform::ReplaceFile(HomePath("kv.run"), HomePath("tmp.run") + "\n", platform::FileType::Text)) {
-        ReportError("Unable to create execution file");
-        return 0;
-    }
-    const CatalogueRecord& record = catalogue.programRecord;
-    ReloadNamesInForce();
-    if (!ConfigurationDiffers(record)) return 1;
-    // Only the boot files the program's links name change, and with them their records. A
-    // run that fails here runs nothing: kv.run says "exit" again.
-    bool differs = true;
-    if (ChangeToRecord(record, false, {}, handEdits, &differs) == BootChange::Failed) {
-        WriteExitRunBatch();
-        return 0;
-    }
-    return differs ? 3 : 1;
 }

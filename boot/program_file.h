@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "boot/boot_transaction.h"
 #include "boot/catalogue.h"
 
 constexpr std::size_t PROGRAM_FIELD_SIZE = 70;
@@ -63,10 +62,3 @@ bool AddProgramEntry();
 bool SaveEditedProgram();
 // Deleting the chosen program: its file is removed and its slot freed.
 bool DeleteProgramEntry();
-// Running the chosen program (chosenProgram, programRecord), after the choice: a damaged
-// program file is reported and nothing is written; else tmp.run gets the commands, kv.run
-// names tmp.run, and the program's configuration is written when it differs from the one
-// in force. 0 failed (reported; kv.run says "exit" again), 1 done, 3 done and a restart
-// needed.
-// A boot file changed by hand is kept as an entry first unless `handEdits` discards it.
-int RunChosenProgram(const HandEditDecision& handEdits = {});

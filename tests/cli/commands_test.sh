@@ -65,9 +65,9 @@ env -i PATH=/usr/bin:/bin KOLVARAN_DRIVE_C="$drive" KOLVARAN_RESTART='echo resta
 [[ $? == 0 && $(tail -n 1 "$work/out") == restarted ]] || fail "select --restart: $(cat "$work/out" "$work/err")"
 cmp -s "$drive/CONFIG.SYS" "$drive/KOLVARAN/cfg000.kv" || fail "select --restart did not write CONFIG.SYS"
 
-# Installed in C:\TOOLS\KV by the real install: a host shell has neither the home the boot
-# passes after KV.EXE nor install.dat, and kv list, status and select find the home from
-# the KV.EXE line of AUTOEXEC.BAT, leaving the files as the full-screen kv does.
+# Installed in C:\TOOLS\KV by the real install: a host shell has no install.dat, and kv
+# list, status and select find the home from the start line of AUTOEXEC.BAT, leaving the
+# files as the full-screen kv does.
 idrive=$work/installed tools=$work/installed/TOOLS/KV
 mkdir -p "$idrive/DOS"
 printf '@ECHO OFF\r\nPATH C:\\DOS\r\n' >"$idrive/AUTOEXEC.BAT"
@@ -75,10 +75,10 @@ printf 'FILES=20\r\n' >"$idrive/CONFIG.SYS"
 (cd "$build/dist" && printf '\n\n\\TOOLS\\KV\ny\n' |
     env -i PATH=/usr/bin:/bin KOLVARAN_DRIVE_C="$idrive" KOLVARAN_RESTART=true ./install >"$work/out" 2>&1) ||
     fail "install into C:\\TOOLS\\KV: $(cat "$work/out")"
-installed=$'@ECHO OFF\r\nPATH C:\\DOS\r\nC:\\TOOLS\\KV\\KV.EXE C:\\TOOLS\\KV\r\n'
+installed=$'@ECHO OFF\r\nPATH C:\\DOS\r\nCALL C:\\TOOLS\\KV\\KVBOOT.BAT\r\n'
 [[ $(cat "$idrive/AUTOEXEC.BAT"; echo .) == "$installed." ]] || fail "install wrote: $(cat -A "$idrive/AUTOEXEC.BAT")"
 # An entry "Games" as Add makes it from that AUTOEXEC.BAT, linked to a Config entry.
-printf '@ECHO OFF\r\nSET GAMES=1\r\nC:\\TOOLS\\KV\\KV.EXE C:\\TOOLS\\KV\r\n' >"$tools/auto000.kv"
+printf '@ECHO OFF\r\nSET GAMES=1\r\nCALL C:\\TOOLS\\KV\\KVBOOT.BAT\r\n' >"$tools/auto000.kv"
 printf 'FILES=40\r\n' >"$tools/cfg000.kv"
 { printf 'Games'; head -c 61 /dev/zero; printf 'auto000.kv'; head -c 3 /dev/zero; printf 'cfg000.kv'
   head -c 17 /dev/zero; printf '\000\000\000\000\065\000'; } >"$tools/desc.kv"
