@@ -36,7 +36,7 @@ protected:
     std::string Boot() const { return TestDrives::Read(c / "AUTOEXEC.BAT") + "|" + TestDrives::Read(c / "CONFIG.SYS"); }
 };
 
-// The road of the issue: AUTOEXEC.BAT edited by hand, then two Selects. The edit is an
+// AUTOEXEC.BAT edited by hand, then two Selects: the edit is an
 // entry after the first, linked as the pair was, and selecting it brings the pair back.
 TEST_F(HandEditTest, AHandEditSurvivesAnyNumberOfSelectsAsAnEntry) {
     ASSERT_EQ(Kv({"select", "Work", "--discard"}).status, 3);
