@@ -472,11 +472,14 @@ bool AskToSaveDocuments(Window* application, std::vector<Window*>& dropped) {
     std::vector<Window*> documents;
     for (Window* c = FirstChild(application); c != nullptr; c = NextSibling(application, c))
         if (!IsFrameChild(c)) documents.push_back(c);
+    Window* focused = focusWindow;
     for (Window* document : documents) {
         bool drop = false;
         if (!IsChildOf(application, document)) continue;
         if (!SettleDocument(document, drop)) {
             dropped.clear();
+            // Each question brought its document to the front; the user's own stays in front.
+            if (focused != nullptr && IsLiveWindow(focused)) SendMessage(focused, SETFOCUS, 1, 0);
             return false;
         }
         if (drop) dropped.push_back(document);
