@@ -115,6 +115,12 @@ for f in install kv reboot.exe files.kv Kolvaran.HLP; do
     [[ -f $work/prefix/share/kolvaran/dist/$f ]] || fail "the distribution folder lacks $f"
 done
 [[ -x $work/prefix/share/kolvaran/dist/install ]] || fail "install is not runnable"
+# kv on the PATH and the one install copies carry no symbols, and the completions are there.
+for f in bin/kv share/kolvaran/dist/kv; do
+    readelf -S "$work/prefix/$f" | grep -qE '\.symtab|\.debug_info' && fail "$f is not stripped"
+done
+[[ -f $work/prefix/share/bash-completion/completions/kv ]] || fail "no bash completion installed"
+[[ -f $work/prefix/share/zsh/vendor-completions/_kv ]] || fail "no zsh completion installed"
 # The installed kv finds its help there: F1 on the first list shows its topic.
 if command -v tmux >/dev/null; then
     sock=$work/tmux
