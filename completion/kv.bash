@@ -40,16 +40,37 @@ _kv_names() {
     done
 }
 
+# COMP_WORDS with what bash split at a colon joined again, since a home is C:\DIR: into
+# _kv_words, and the index of the word being completed into _kv_cword.
+_kv_join_words() {
+    _kv_words=() _kv_cword=0
+    local i join=0 w
+    for ((i = 0; i < ${#COMP_WORDS[@]}; i++)); do
+        w=${COMP_WORDS[i]}
+        if ((i > 0)) && [[ $w == : || $join == 1 ]]; then
+            _kv_words[-1]+=$w
+        else
+            _kv_words+=("$w")
+        fi
+        join=0
+        [[ $w == : ]] && join=1
+        ((i == COMP_CWORD)) && _kv_cword=$((${#_kv_words[@]} - 1))
+    done
+}
+
 _kv() {
-    local kv=${COMP_WORDS[0]} cur=${COMP_WORDS[COMP_CWORD]} prev=""
-    ((COMP_CWORD > 0)) && prev=${COMP_WORDS[COMP_CWORD - 1]}
+    local -a _kv_words
+    local _kv_cword
+    _kv_join_words
+    local kv=${_kv_words[0]} cur=${_kv_words[_kv_cword]} prev=""
+    ((_kv_cword > 0)) && prev=${_kv_words[_kv_cword - 1]}
     COMPREPLY=()
     # The words before this one: the command, its names so far, and a --home to pass on.
     local command="" first="" home=() count=0 i
-    for ((i = 1; i < COMP_CWORD; i++)); do
-        local w=${COMP_WORDS[i]}
+    for ((i = 1; i < _kv_cword; i++)); do
+        local w=${_kv_words[i]}
         if [[ $w == --home ]]; then
-            home=(--home "${COMP_WORDS[i + 1]}")
+            home=(--home "${_kv_words[i + 1]}")
             ((i++))
         elif [[ $w == --* ]]; then
             [[ $w == --from || $w == --path || $w == --options || $w == --before || $w == --after ||
@@ -89,10 +110,14 @@ _kv() {
         fi
     fi
     # A name may hold blanks: each is matched against the word as typed, without its quote,
-    # and given back quoted for the shell.
+    # and given back quoted for the shell; bash replaces only what follows a colon.
     local typed=${cur#[\"\']} c
+    local colon=""
+    [[ $cur == *:* ]] && colon=${cur%:*}:
     for c in "${candidates[@]}"; do
-        [[ -n $c && ${c,,} == "${typed,,}"* ]] && COMPREPLY+=("$(printf '%q' "$c")")
+        [[ -n $c && ${c,,} == "${typed,,}"* ]] || continue
+        c=$(printf '%q' "$c")
+        COMPREPLY+=("${c#"$colon"}")
     done
     return 0
 }

@@ -54,6 +54,9 @@ done
 mkdir -p "$drive/OTHER"
 : >"$drive/OTHER/desc.kv"
 check '' kv --home 'C:\OTHER' select ''
+# As bash splits the line at a colon.
+check '' kv --home C : '\OTHER' select ''
+check 'Work' kv --home C : '\KOLVARAN' select W
 
 if command -v zsh >/dev/null; then
     zsh -n "$source/completion/_kv" || fail "the zsh completion does not parse"
