@@ -19,6 +19,7 @@
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
 #include "platform/folder_lock.h"
+#include "platform/utf8.h"
 
 namespace {
 
