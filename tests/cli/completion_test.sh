@@ -58,8 +58,24 @@ check '' kv --home 'C:\OTHER' select ''
 check '' kv --home C : '\OTHER' select ''
 check 'Work' kv --home C : '\KOLVARAN' select W
 
+# The zsh completion, where there is a zsh: what it offers, through a compadd that prints
+# (the real one then keeps what matches the word).
 if command -v zsh >/dev/null; then
     zsh -n "$source/completion/_kv" || fail "the zsh completion does not parse"
+    zsh_offers() {
+        zsh -f -c 'compadd() {
+                       while [[ $1 == -* && $1 != -- ]]; do
+                           case $1 in -M) shift 2 ;; -a) print -l -- ${(P)2}; return ;; *) shift ;; esac
+                       done
+                       [[ $1 == -- ]] && shift
+                       print -l -- "$@"
+                   }
+                   source "$1" >/dev/null 2>&1; shift
+                   PREFIX=${@[-1]}; words=("$@"); CURRENT=$#words; _kv' zsh "$source/completion/_kv" "$@"
+    }
+    [[ $(zsh_offers kv sel) == *$'\nselect\n'* ]] || fail "zsh offers for 'kv sel': $(zsh_offers kv sel)"
+    [[ $(zsh_offers kv select Ga) == *'Games with EMS'* ]] || fail "zsh offers for 'kv select Ga': $(zsh_offers kv select Ga)"
+    [[ $(zsh_offers kv add autoexec X --) == $'--from\n--json\n--home' ]] || fail "zsh offers for add's options"
 fi
 
 # The Debian package: what cmake --install puts in place, and its dependencies declared.
