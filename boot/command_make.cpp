@@ -206,6 +206,8 @@ int AddProgram(const Options& options, CommandOutput& output) {
     }
     auto path = FieldTextOf(err, "the program's path", *typedPath, std::string::npos);
     if (!path) return 1;
+    // DOS takes either separator; the path is stored with backslashes, as DOS shows it.
+    std::replace(path->begin(), path->end(), '/', '\\');
     if (path->size() < 3 || path->compare(1, 2, ":\\") != 0) {
         err += "kv: --path takes the program's whole DOS path with its drive, such as C:\\GAMES\\DOOM.EXE\n";
         return 1;

@@ -78,7 +78,7 @@ TEST_F(MakeCommandTest, AddMakesEntriesAndProgramsAsTheDialogsDo) {
     TestDrives::Write(home / "desc.kv", Catalogue().substr(0, 444) +
                                             RecordBytesByHand("Gone", "", "", "", 444, ENTRY_FREE) +
                                             Catalogue().substr(555));
-    r = Kv({"add", "program", "Doom II", "--path", "c:\\GAMES\\..\\games\\DOOM2.EXE", "--options", "-warp 1",
+    r = Kv({"add", "program", "Doom II", "--path", "c:/GAMES\\..\\games/DOOM2.EXE", "--options", "-warp 1",
             "--before", "cd \\games", "--after", "cd \\", "--autoexec", "work", "--config", "cfg000.kv"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "Added the program \"Doom II\" (prog000.kv).\n");
