@@ -188,6 +188,8 @@ int AddEntry(const Options& options, CommandOutput& output, std::int16_t type) {
     }
     CatalogueRecord& record = type == ENTRY_AUTOEXEC ? catalogue.autoexecRecord : catalogue.configRecord;
     ClearRecord(record);
+    // As the full-screen program makes it at its start: a home just made has none.
+    CreateCatalogueIfMissing();
     const std::size_t before = err.size();
     if (!AddBootEntry(type, *description, text)) return 1;
     return Done(options, output, before, "Added " + Named(record) + ".", record);
@@ -254,6 +256,7 @@ int AddProgram(const Options& options, CommandOutput& output) {
     record.type = ENTRY_PROGRAM;
     catalogue.programRecord = record;
     programData = data;
+    CreateCatalogueIfMissing();
     const std::size_t before = err.size();
     if (!AddProgramEntry()) return 1;
     return Done(options, output, before, "Added " + Named(catalogue.programRecord) + ".", catalogue.programRecord);

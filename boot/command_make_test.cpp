@@ -148,6 +148,13 @@ TEST_F(MakeCommandTest, EveryRefusalSaysWhyAndChangesNothing) {
     }
 }
 
+// A home just made, with no catalogue yet, gets one as the full-screen program's start makes it.
+TEST_F(MakeCommandTest, AddToAHomeWithoutACatalogueMakesOne) {
+    fs::remove(home / "desc.kv");
+    EXPECT_EQ(Kv({"add", "config", "First"}).status, 0);
+    EXPECT_EQ(Catalogue(), RecordBytesByHand("First", "", "cfg002.kv", "", 0, ENTRY_CONFIG));
+}
+
 TEST_F(MakeCommandTest, AnAmbiguousNameIsRefusedWithTheFileNamesThatTellTheEntriesApart) {
     TestDrives::Write(home / "desc.kv", Catalogue() + RecordBytesByHand("EMS", "auto002.kv", "", "", 555, ENTRY_AUTOEXEC));
     TestDrives::Write(home / "auto002.kv", "rem\r\n");
