@@ -87,7 +87,7 @@ TEST_F(CommandLineTest, DescriptionsInCp437MeetTheShellInUtf8) {
     r = Kv({"select", "spiele f\u00fcr dos", "--discard"});
     EXPECT_EQ(r.status, 3) << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "kv: The boot files now hold \"Spiele f\u00fcr DOS\" (auto000.kv); restart to use them.\n");
+    EXPECT_EQ(r.err, "The boot files now hold \"Spiele f\u00fcr DOS\" (auto000.kv); restart to use them.\n");
 }
 
 // A home on another drive letter (the drive that boots), whose host folder has a name in
@@ -219,7 +219,7 @@ TEST_F(CommandLineTest, SelectWritesTheLinkedPairAndSaysWhetherTheBootFilesChang
     Result r = Kv({"select", "GAMES WITH EMS", "--discard"});
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "kv: The boot files now hold \"Games with EMS\" (auto000.kv, cfg000.kv); restart to use them.\n");
+    EXPECT_EQ(r.err, "The boot files now hold \"Games with EMS\" (auto000.kv, cfg000.kv); restart to use them.\n");
     EXPECT_EQ(Drive(), kGamesAutoexec + "|" + kEmsConfig + "|auto000.kv|cfg000.kv");
     EXPECT_EQ(TestDrives::Read(home / "lastboot.bat"), kOldAutoexec);
     EXPECT_EQ(TestDrives::Read(home / "lastboot.sys"), kOldConfig);
@@ -227,7 +227,7 @@ TEST_F(CommandLineTest, SelectWritesTheLinkedPairAndSaysWhetherTheBootFilesChang
     r = Kv({"select", "auto000.kv"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "kv: The boot files already hold \"Games with EMS\" (auto000.kv, cfg000.kv).\n");
+    EXPECT_EQ(r.err, "The boot files already hold \"Games with EMS\" (auto000.kv, cfg000.kv).\n");
 
     // A Config entry alone leaves AUTOEXEC.BAT and its record.
     r = Kv({"select", "Plain"});
@@ -378,7 +378,7 @@ TEST_F(CommandLineTest, NamesFromStoredFilesReachNoTerminalAsControlSequences) {
     EXPECT_NE(r.err.find("--force selects \"Esc\" (" + shown + ") anyway\n"), std::string::npos) << r.err;
     r = Kv({"select", "Esc", "--force", "--discard"});
     EXPECT_EQ(r.status, 3) << r.err;
-    EXPECT_EQ(r.err, "kv: The boot files now hold \"Esc\" (" + shown + "); restart to use them.\n");
+    EXPECT_EQ(r.err, "The boot files now hold \"Esc\" (" + shown + "); restart to use them.\n");
 
     TestDrives::Write(c / "AUTOEXEC.BAT", "C:\\K\x1b]0;x\x07\\KV.EXE\r\n");
     r = Kv({"status"});
@@ -424,7 +424,7 @@ TEST_F(CommandLineTest, RestorePutsBackThePairTheLastSelectReplaced) {
     Result r = Kv({"restore"});
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "kv: The boot files the last change replaced are back; restart to use them.\n");
+    EXPECT_EQ(r.err, "The boot files the last change replaced are back; restart to use them.\n");
     EXPECT_EQ(Drive(), a);
     EXPECT_EQ(Drive(), kOldAutoexec + "|" + kPlainConfig + "|auto001.kv|cfg001.kv");
     // The pair restore replaced is kept in its turn.

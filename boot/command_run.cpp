@@ -54,10 +54,10 @@ int RunProgramCommand(const Options& options, CommandOutput& output) {
                       Shown(StartLineFor(DosHomePath())) + ", so no boot runs it; install puts it back\n";
     // Messages, not output a script asked for: standard error.
     if (result == 1) {
-        output.err += "kv: Armed " + what + "; it runs at the next boot.\n";
+        output.err += "Armed " + what + "; it runs at the next boot.\n";
         return 0;
     }
-    output.err += "kv: Armed " + what + "; the boot files now hold its entries; restart to use them.\n";
+    output.err += "Armed " + what + "; the boot files now hold its entries; restart to use them.\n";
     output.restart = options.restart;
     return 3;
 }

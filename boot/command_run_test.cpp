@@ -49,7 +49,7 @@ TEST_F(RunCommandTest, RunArmsTheProgramAndWritesItsEntriesWhenNotInForce) {
     Result r = Kv({"run", "doom", "--discard"});
     EXPECT_EQ(r.status, 3) << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "kv: Armed \"Doom\" (prog000.kv); the boot files now hold its entries; restart to use them.\n");
+    EXPECT_EQ(r.err, "Armed \"Doom\" (prog000.kv); the boot files now hold its entries; restart to use them.\n");
     EXPECT_EQ(TestDrives::Read(home / "KVRUN.BAT"),
               "REM prog000.kv\r\ncd \\games\r\nC:\\GAMES\\DOOM.EXE -skill 4 50%%\r\ncd \\\r\n");
     EXPECT_EQ(TestDrives::Read(home / "tmp.run"), "cd \\games\r\nC:\\GAMES\\DOOM.EXE -skill 4 50%\r\ncd \\\r\n");
@@ -61,7 +61,7 @@ TEST_F(RunCommandTest, RunArmsTheProgramAndWritesItsEntriesWhenNotInForce) {
     r = Kv({"run", "PROG000.KV", "--restart"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "kv: Armed \"Doom\" (prog000.kv); it runs at the next boot.\n");
+    EXPECT_EQ(r.err, "Armed \"Doom\" (prog000.kv); it runs at the next boot.\n");
     r = Kv({"status", "--json"});
     EXPECT_NE(r.out.find("\"armed\": {\"program\": \"prog000.kv\", \"description\": \"Doom\"}}\n"), std::string::npos)
         << r.out;
@@ -75,7 +75,7 @@ TEST_F(RunCommandTest, RunArmsTheProgramAndWritesItsEntriesWhenNotInForce) {
     r = Kv({"run", "Doom"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "kv: C:\\AUTOEXEC.BAT has no line CALL C:\\KOLVARAN\\KVBOOT.BAT, so no boot runs it; install puts it back\n"
-                     "kv: Armed \"Doom\" (prog000.kv); it runs at the next boot.\n");
+                     "Armed \"Doom\" (prog000.kv); it runs at the next boot.\n");
     // Taken by a boot: nothing is armed any more.
     fs::rename(home / "KVRUN.BAT", home / "KVRUNNOW.BAT");
     EXPECT_NE(Kv({"status", "--json"}).out.find("\"armed\": null}"), std::string::npos);

@@ -235,10 +235,10 @@ int FinishChange(CommandOutput& output, BootChange change, const std::string& he
     if (change == BootChange::Failed) return 1;
     // Messages, not output a script asked for: standard error.
     if (change == BootChange::Unchanged) {
-        output.err += "kv: " + held + "\n";
+        output.err += held + "\n";
         return 0;
     }
-    output.err += "kv: " + replaced + "\n";
+    output.err += replaced + "\n";
     output.restart = restart;
     return 3;
 }

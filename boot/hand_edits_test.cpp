@@ -48,14 +48,14 @@ TEST_F(HandEditTest, AHandEditSurvivesAnyNumberOfSelectsAsAnEntry) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err,
               "kv: AUTOEXEC.BAT was changed by hand; kept as the entry \"Changed by hand YYYY-MM-DD HH:MM\" (auto002.kv)\n"
-              "kv: The boot files now hold \"Games with EMS\" (auto000.kv, cfg000.kv); restart to use them.\n");
+              "The boot files now hold \"Games with EMS\" (auto000.kv, cfg000.kv); restart to use them.\n");
     EXPECT_EQ(TestDrives::Read(home / "auto002.kv"), edited);
     // What was in force with it is what the kept pair records, for kv restore.
     EXPECT_EQ(TestDrives::Read(home / "lastboot.bat"), edited);
 
     r = Kv({"select", "Work"});
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.err, "kv: The boot files now hold \"Work\" (auto001.kv, cfg001.kv); restart to use them.\n")
+    EXPECT_EQ(r.err, "The boot files now hold \"Work\" (auto001.kv, cfg001.kv); restart to use them.\n")
         << "kv's own bytes are no hand edit";
     EXPECT_EQ(List(),
               "   TYPE      DESCRIPTION                       FILE        LINKS\n"
@@ -78,14 +78,14 @@ TEST_F(HandEditTest, BothFilesEditedAreKeptAsALinkedPairAndRestoreNamesThem) {
     // The fixture's CONFIG.SYS is no entry's; its AUTOEXEC.BAT is Work's, so only CONFIG.SYS is kept.
     EXPECT_EQ(r.err,
               "kv: CONFIG.SYS was changed by hand; kept as the entry \"Changed by hand YYYY-MM-DD HH:MM\" (cfg002.kv)\n"
-              "kv: The boot files now hold \"Games with EMS\" (auto000.kv, cfg000.kv); restart to use them.\n");
+              "The boot files now hold \"Games with EMS\" (auto000.kv, cfg000.kv); restart to use them.\n");
     TestDrives::Write(c / "AUTOEXEC.BAT", "rem a\r\n");
     TestDrives::Write(c / "CONFIG.SYS", "FILES=99\r\n");
     r = Kv({"select", "Work"});
     EXPECT_EQ(r.err,
               "kv: AUTOEXEC.BAT was changed by hand; kept as the entry \"Changed by hand YYYY-MM-DD HH:MM\" (auto002.kv)\n"
               "kv: CONFIG.SYS was changed by hand; kept as the entry \"Changed by hand YYYY-MM-DD HH:MM\" (cfg003.kv)\n"
-              "kv: The boot files now hold \"Work\" (auto001.kv, cfg001.kv); restart to use them.\n");
+              "The boot files now hold \"Work\" (auto001.kv, cfg001.kv); restart to use them.\n");
     EXPECT_EQ(TestDrives::Read(home / "cfg003.kv"), "FILES=99\r\n");
     r = Kv({"select", "auto002.kv"});
     EXPECT_EQ(Boot(), "rem a\r\n|FILES=99\r\n") << "linked to each other";
@@ -100,23 +100,23 @@ TEST_F(HandEditTest, DiscardReplacesWithoutKeepingAndAFileLeftInPlaceIsNotKept) 
     const std::string before = Catalogue();
     Result r = Kv({"select", "Games with EMS", "--discard"});
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.err, "kv: The boot files now hold \"Games with EMS\" (auto000.kv, cfg000.kv); restart to use them.\n");
+    EXPECT_EQ(r.err, "The boot files now hold \"Games with EMS\" (auto000.kv, cfg000.kv); restart to use them.\n");
     EXPECT_EQ(Catalogue(), before);
 
     // A Config entry alone leaves AUTOEXEC.BAT in place: its hand edit waits, still one,
     // for the select that replaces it.
     TestDrives::Write(c / "AUTOEXEC.BAT", "rem by hand\r\n");
     r = Kv({"select", "Plain"});
-    EXPECT_EQ(r.err, "kv: The boot files now hold \"Plain\" (cfg001.kv); restart to use them.\n");
+    EXPECT_EQ(r.err, "The boot files now hold \"Plain\" (cfg001.kv); restart to use them.\n");
     EXPECT_EQ(Catalogue(), before);
     r = Kv({"select", "Work"});
     EXPECT_EQ(r.err,
               "kv: AUTOEXEC.BAT was changed by hand; kept as the entry \"Changed by hand YYYY-MM-DD HH:MM\" (auto002.kv)\n"
-              "kv: The boot files now hold \"Work\" (auto001.kv, cfg001.kv); restart to use them.\n");
+              "The boot files now hold \"Work\" (auto001.kv, cfg001.kv); restart to use them.\n");
     // Line ends alone are no edit: DOS reads the same text as an entry's.
     TestDrives::Write(c / "AUTOEXEC.BAT", platform::DecodeText(kGamesAutoexec));
     r = Kv({"select", "Work"});
-    EXPECT_EQ(r.err, "kv: The boot files now hold \"Work\" (auto001.kv, cfg001.kv); restart to use them.\n");
+    EXPECT_EQ(r.err, "The boot files now hold \"Work\" (auto001.kv, cfg001.kv); restart to use them.\n");
 }
 
 // What the user was shown is what No gives up: an edit made after the question is kept.

@@ -76,7 +76,7 @@ status=$?
 echo done >"$WORK/release"
 wait "$holder"
 [[ $status == 1 ]] || fail "a select without the home ended with $status"
-[[ $(cat "$WORK/refused") == 'kv: Another kv is changing C:\KOLVARAN; nothing was changed' ]] ||
+[[ $(cat "$WORK/refused") == "kv: another kv is working on C:\\kolvaran ($HOME_DIR); nothing changed, try again" ]] ||
     fail "the refusal said: $(cat "$WORK/refused")"
 [[ $(cat "$DRIVE/AUTOEXEC.BAT" "$DRIVE/CONFIG.SYS" "$HOME_DIR/Kolvaran.cfg" | md5sum) == "$before" ]] ||
     fail "a refused select changed something"

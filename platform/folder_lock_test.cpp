@@ -1,10 +1,12 @@
 // The folder lock between processes: held while any nested holder lives, released at once
 // after the last, refused to another process in the meantime.
-#include "platform/dos_lock.h"
+#include "platform/folder_lock.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <memory>
 
 #include "platform/dos_test_drives.h"
 
@@ -14,7 +16,10 @@ namespace {
 // Whether another process gets the folder without waiting.
 bool AnotherProcessGets(const char* folder) {
     const pid_t child = fork();
-    if (child == 0) _exit(FolderLock::Take(folder, std::chrono::milliseconds(0)) ? 0 : 1);
+    if (child == 0) {
+        const FolderLock lock(folder, std::chrono::milliseconds(0));
+        _exit(lock.result() == FolderLock::Result::Held ? 0 : 1);
+    }
     int status = 0;
     waitpid(child, &status, 0);
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
@@ -23,16 +28,16 @@ bool AnotherProcessGets(const char* folder) {
 TEST(FolderLockTest, NestedHoldersCountAndTheLastReleases) {
     TestDrives drives;
     drives.Map('C');
-    auto outer = FolderLock::Take("C:\\", std::chrono::milliseconds(0));
-    ASSERT_TRUE(outer);
-    auto inner = FolderLock::Take("C:\\", std::chrono::milliseconds(0));
-    ASSERT_TRUE(inner) << "a process never waits for itself";
+    auto outer = std::make_unique<FolderLock>("C:\\", std::chrono::milliseconds(0));
+    ASSERT_EQ(outer->result(), FolderLock::Result::Held);
+    auto inner = std::make_unique<FolderLock>("C:\\", std::chrono::milliseconds(0));
+    ASSERT_EQ(inner->result(), FolderLock::Result::Held) << "a process never waits for itself";
     EXPECT_FALSE(AnotherProcessGets("C:\\"));
     inner.reset();
     EXPECT_FALSE(AnotherProcessGets("C:\\"));
     outer.reset();
     EXPECT_TRUE(AnotherProcessGets("C:\\"));
-    EXPECT_FALSE(FolderLock::Take("C:\\MISSING", std::chrono::milliseconds(0)));
+    EXPECT_EQ(FolderLock("C:\\MISSING", std::chrono::milliseconds(0)).result(), FolderLock::Result::Unlocked);
 }
 
 }  // namespace

@@ -1,14 +1,13 @@
-// The folder lock: flock on the folder itself, so no file of ours appears on the drive.
-#include "platform/dos_lock.h"
+#include "platform/folder_lock.h"
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <map>
+#include <thread>
 
 #include "platform/dos_files.h"
 
@@ -37,9 +36,9 @@ std::chrono::milliseconds WaitFor(std::chrono::milliseconds wait) {
 
 }  // namespace
 
-std::unique_ptr<FolderLock> FolderLock::Take(std::string_view dosFolder, std::chrono::milliseconds wait) {
+FolderLock::FolderLock(std::string_view dosFolder, std::chrono::milliseconds wait) {
     auto resolved = ResolvePath(dosFolder);
-    if (!resolved || !resolved->exists || !IsDirectory(dosFolder)) return nullptr;
+    if (!resolved || !resolved->exists) return;
     const std::string host = resolved->hostPath;
     Held& held = HeldFolders()[host];
     if (held.count > 0 && held.owner != getpid()) {
@@ -48,39 +47,38 @@ std::unique_ptr<FolderLock> FolderLock::Take(std::string_view dosFolder, std::ch
         close(held.fd);
         held = Held{};
     }
-    if (held.count > 0) {
-        ++held.count;
-        return std::unique_ptr<FolderLock>(new FolderLock(host));
-    }
-    const int fd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        HeldFolders().erase(host);
-        return nullptr;
-    }
-    const auto deadline = std::chrono::steady_clock::now() + WaitFor(wait);
-    // Polled, so a deadline needs no signal; the pause grows to keep a long wait cheap.
-    long pauseNs = 1'000'000;
-    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= deadline) {
-            close(fd);
+    if (held.count == 0) {
+        const int fd = open(host.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) {
             HeldFolders().erase(host);
-            return nullptr;
+            return;
         }
-        const timespec pause{0, pauseNs};
-        nanosleep(&pause, nullptr);
-        if (pauseNs < 20'000'000) pauseNs *= 2;
+        // Holders keep it for milliseconds; a short poll is enough and needs no signal.
+        const auto deadline = std::chrono::steady_clock::now() + WaitFor(wait);
+        while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const bool busy = errno == EWOULDBLOCK || errno == EINTR;
+            if (!busy || std::chrono::steady_clock::now() >= deadline) {
+                close(fd);
+                HeldFolders().erase(host);
+                if (busy) result_ = Result::Busy;
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        held.fd = fd;
+        held.owner = getpid();
     }
-    held.fd = fd;
-    held.count = 1;
-    held.owner = getpid();
-    return std::unique_ptr<FolderLock>(new FolderLock(host));
+    ++held.count;
+    hostFolder_ = host;
+    result_ = Result::Held;
 }
 
 FolderLock::~FolderLock() {
+    if (result_ != Result::Held) return;
     auto found = HeldFolders().find(hostFolder_);
     if (found == HeldFolders().end() || found->second.owner != getpid()) return;
     if (--found->second.count > 0) return;
-    close(found->second.fd);  // releases the lock
+    close(found->second.fd);  // closing releases the lock
     HeldFolders().erase(found);
 }
 
