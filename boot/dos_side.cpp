@@ -167,7 +167,7 @@ std::optional<std::string> ArmedProgramFile(bool* armed) {
     return std::string(first.substr(4));
 }
 
-int ArmChosenProgram(const MissingFilesAnswer& goOn) {
+int ArmChosenProgram(const MissingFilesAnswer& goOn, const ReadyToArm& ready) {
     const std::string name = FieldText(catalogue.chosenProgram);
     const CatalogueRecord& record = catalogue.programRecord;
     const std::string description = FieldText(record.description);
@@ -189,6 +189,8 @@ int ArmChosenProgram(const MissingFilesAnswer& goOn) {
     for (const BootFinding& finding : CheckEntriesOf(record))
         if (finding.missingFile) missing.push_back(finding);
     if (!missing.empty() && (!goOn || !goOn(missing))) return 0;
+    HandEditDecision handEdits;
+    if (ready && !ready(handEdits)) return 0;
 
     if (!RefreshBootBatch()) {
         ReportError("Cannot write " + HomePath(kBootBatchName));
@@ -202,14 +204,16 @@ int ArmChosenProgram(const MissingFilesAnswer& goOn) {
         WriteExitRunBatch();
         return 0;
     }
+    // What another kv put in force since this one read the settings decides.
+    ReloadNamesInForce();
     if (!ConfigurationDiffers(record)) return 1;
     // Only the boot files the program's links name change, and with them their records. A
     // run that fails here stays unarmed.
-    auto pair = PairOfRecord(record);
-    if (!pair || ChangeBootPair(*pair) == BootChange::Failed) {
+    bool differs = true;
+    if (ChangeToRecord(record, false, {}, handEdits, &differs) == BootChange::Failed) {
         Disarm();
         WriteExitRunBatch();
         return 0;
     }
-    return 3;
+    return differs ? 3 : 1;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "boot/boot_check.h"
+#include "boot/boot_transaction.h"
 #include "boot/catalogue.h"
 #include "boot/program_file.h"
 
@@ -69,5 +70,8 @@ std::optional<std::string> ArmedProgramFile(bool* armed = nullptr);
 // Then the permanent batch, tmp.run, kv.run and the armed run are written, and the boot
 // files when the program's configuration is not in force. 0 not armed (a failure is
 // reported, and nothing stays armed), 1 armed, 3 armed and the boot files replaced.
+// `ready`, last before anything is written, decides what becomes of a boot file changed by
+// hand (kept as an entry unless it says otherwise) and may still call the run off (false).
 using MissingFilesAnswer = std::function<bool(const std::vector<BootFinding>& missing)>;
-int ArmChosenProgram(const MissingFilesAnswer& goOn);
+using ReadyToArm = std::function<bool(HandEditDecision& handEdits)>;
+int ArmChosenProgram(const MissingFilesAnswer& goOn, const ReadyToArm& ready = {});
