@@ -1,7 +1,9 @@
 // Checks of boot files and entry files before they boot: every file that a CONFIG.SYS names
-// by DEVICE=, DEVICEHIGH=, INSTALL= or SHELL=, and every program an AUTOEXEC.BAT starts by
-// its path (after LH, LOADHIGH or CALL too), exists on the mapped drives; the lines end with
-// CR LF, there is no NUL byte and nothing after a Ctrl+Z.
+// by DEVICE=, DEVICEHIGH=, INSTALL=, SHELL= or SHELLHIGH= (FreeDOS's "1?" and "!" before
+// them too), and every program an AUTOEXEC.BAT starts by its path (after LH, LOADHIGH or
+// CALL too) or by a bare name along its PATH, exists on the mapped drives; the lines end
+// with CR LF, are no longer than DOS reads, hold no NUL byte or lone %, and nothing follows
+// a Ctrl+Z. The old start line, which DOS cannot run, is a finding of its own.
 #pragma once
 
 #include <cstdint>
