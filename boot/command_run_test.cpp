@@ -61,6 +61,7 @@ TEST_F(RunCommandTest, RunArmsTheProgramAndWritesItsEntriesWhenNotInForce) {
     r = Kv({"run", "PROG000.KV", "--restart"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "Armed \"Doom\" (prog000.kv); it runs at the next boot.\n");
+    EXPECT_NE(Kv({"status"}).out.find("\nNext boot runs:   prog000.kv\n"), std::string::npos);
     r = Kv({"status", "--json"});
     EXPECT_NE(r.out.find("\"armed\": {\"program\": \"prog000.kv\", \"description\": \"Doom\"}}\n"), std::string::npos)
         << r.out;
