@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr int kDescriptionLength = 64;
-constexpr int kFieldLength = static_cast<int>(PROGRAM_FIELD_SIZE) - 1;
+constexpr int kDescriptionLength = static_cast<int>(DESCRIPTION_LENGTH);
+constexpr int kFieldLength = static_cast<int>(PROGRAM_TEXT_LENGTH);
 
 struct ProgramText {
     int command;
@@ -71,8 +71,8 @@ int EditProgramDialog(const std::string& spec) {
 
     std::string path;
     if (!commandHooks.chooseFileToOpen || !commandHooks.chooseFileToOpen(spec, path)) return 0;
-    if (path.size() > static_cast<std::size_t>(kFieldLength)) {
-        ReportError("The program's path is longer than 69 characters");
+    if (const std::string problem = ProgramPathProblem(path); !problem.empty()) {
+        ReportError(problem);
         return 0;
     }
     SetFieldText(programData.programPath, path);

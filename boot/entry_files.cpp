@@ -137,7 +137,13 @@ bool WriteProgramConfiguration(const CatalogueRecord& record) {
     return true;
 }
 
-bool AddBootEntry(std::int16_t kind, std::string description) {
+std::string BootFileProblem(std::int16_t kind) {
+    const std::string path = BootPath(kind);
+    if (platform::FileExists(path) && !ReadTextFile(path)) return "Cannot read " + path;
+    return "";
+}
+
+bool AddBootEntry(std::int16_t kind, std::string description, const std::optional<std::string>& given) {
     const KindConstants* k = Constants(kind);
     if (k == nullptr) return false;
     CatalogueRecord& record = catalogue.*(k->workRecord);
@@ -147,7 +153,7 @@ bool AddBootEntry(std::int16_t kind, std::string description) {
     record.position = FindFreeRecord();
 
     // A missing boot file gives an empty entry.
-    std::string text = ReadTextFile(BootPath(kind)).value_or("");
+    std::string text = given ? *given : ReadTextFile(BootPath(kind)).value_or("");
     FileNameField& own = record.*(k->ownFile);
     if (!NextEntryFileName(own, k->prefix)) {
         ReportError(CannotCreateText("Cannot create entry file"));

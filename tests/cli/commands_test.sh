@@ -49,6 +49,17 @@ run restore
 run list --json
 [[ $? == 0 && $(head -c 13 "$work/out") == '{"entries": [' ]] || fail "list --json: $(cat "$work/out")"
 
+# An entry from the standard input, as a script gives it: UTF-8, Unix line ends; what it
+# did goes to standard error alone.
+printf 'FILES=40\nREM f\303\274r DOS\n' |
+    env -i PATH=/usr/bin:/bin KOLVARAN_DRIVE_C="$drive" "$kv" add config "From a script" --from - >"$work/out" 2>"$work/err"
+[[ $? == 0 && ! -s $work/out ]] || fail "add --from -: $(cat "$work/out" "$work/err")"
+[[ $(cat "$work/err") == 'Added the config entry "From a script" (cfg001.kv).' ]] || fail "add said: $(cat "$work/err")"
+printf 'FILES=40\r\nREM f\201r DOS\r\n' | cmp -s - "$drive/KOLVARAN/cfg001.kv" ||
+    fail "the entry from the standard input holds: $(od -c "$drive/KOLVARAN/cfg001.kv")"
+run delete "From a script"
+[[ $? == 0 && ! -e $drive/KOLVARAN/cfg001.kv ]] || fail "delete: $(cat "$work/err")"
+
 # Output that cannot be written is an error, not a success.
 env -i PATH=/usr/bin:/bin KOLVARAN_DRIVE_C="$drive" "$kv" list --json </dev/null >/dev/full 2>"$work/err"
 [[ $? == 1 && $(cat "$work/err") == 'kv: cannot write the output' ]] || fail "list >/dev/full: $(cat "$work/err")"
@@ -137,6 +148,12 @@ for f in install kv reboot.exe files.kv Kolvaran.HLP; do
     [[ -f $work/prefix/share/kolvaran/dist/$f ]] || fail "the distribution folder lacks $f"
 done
 [[ -x $work/prefix/share/kolvaran/dist/install ]] || fail "install is not runnable"
+# kv on the PATH and the one install copies carry no symbols, and the completions are there.
+for f in bin/kv share/kolvaran/dist/kv; do
+    readelf -S "$work/prefix/$f" | grep -qE '\.symtab|\.debug_info' && fail "$f is not stripped"
+done
+[[ -f $work/prefix/share/bash-completion/completions/kv ]] || fail "no bash completion installed"
+[[ -f $work/prefix/share/zsh/vendor-completions/_kv ]] || fail "no zsh completion installed"
 # The installed kv finds its help there: F1 on the first list shows its topic.
 if command -v tmux >/dev/null; then
     sock=$work/tmux
