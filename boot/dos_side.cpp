@@ -195,21 +195,29 @@ int ArmChosenProgram(const MissingFilesAnswer& goOn) {
         return 0;
     }
     if (!WriteTextFile(RunBatchText(programData), HomePath("tmp.run")) ||
-        !platform::ReplaceFile(HomePath("kv.run"), HomePath("tmp.run") + "\n", platform::FileType::Text) ||
+        !platform::ReplaceFile(HomePath("kv.run"), HomePath("tmp.run") + "\n", platform::FileType::Text)) {
+        ReportError("Unable to create execution file");
+        WriteExitRunBatch();
+        return 0;
+    }
+    // The configuration comes before the run is armed: a kill between the two leaves a run
+    // that waits for nothing, never one that would start in the configuration it does not need.
+    const bool differs = ConfigurationDiffers(record);
+    const BootPair before = CurrentBootPair();
+    if (differs) {
+        // Only the boot files the program's links name change, and with them their records.
+        auto pair = PairOfRecord(record);
+        if (!pair || ChangeBootPair(*pair) == BootChange::Failed) {
+            WriteExitRunBatch();
+            return 0;
+        }
+    }
+    if (!Disarm() ||
         !platform::ReplaceFile(HomePath(kArmedRunName), ArmedRunText(name, programData), platform::FileType::Text)) {
         ReportError("Unable to create execution file");
-        Disarm();
+        if (differs) ChangeBootPair(before);
         WriteExitRunBatch();
         return 0;
     }
-    if (!ConfigurationDiffers(record)) return 1;
-    // Only the boot files the program's links name change, and with them their records. A
-    // run that fails here stays unarmed.
-    auto pair = PairOfRecord(record);
-    if (!pair || ChangeBootPair(*pair) == BootChange::Failed) {
-        Disarm();
-        WriteExitRunBatch();
-        return 0;
-    }
-    return 3;
+    return differs ? 3 : 1;
 }
