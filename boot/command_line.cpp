@@ -188,6 +188,9 @@ private:
             if (!FieldEmpty(boot.current)) text += ", " + std::string(said);
             rows.push_back({Shown(ShownPath(boot.path)) + ":", Shown(text)});
         }
+        bool armed = false;
+        const auto program = ArmedProgramFile(&armed);
+        if (armed) rows.push_back({"Next boot runs:", program ? Shown(*program) : "a program run"});
         out_ += Table(rows);
         return 0;
     }

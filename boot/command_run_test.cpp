@@ -62,6 +62,7 @@ TEST_F(RunCommandTest, RunArmsTheProgramAndWritesItsEntriesWhenNotInForce) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "Armed \"Doom\" (prog000.kv); it runs at the next boot.\n");
+    EXPECT_NE(Kv({"status"}).out.find("\nNext boot runs:   prog000.kv\n"), std::string::npos);
     r = Kv({"status", "--json"});
     EXPECT_NE(r.out.find("\"armed\": {\"program\": \"prog000.kv\", \"description\": \"Doom\"}}\n"), std::string::npos)
         << r.out;
@@ -183,6 +184,10 @@ TEST(DosCheckTest, LinesAsDosAndFreeDosReadThem) {
          {"F:3: runs MOUSE, which is in no folder of the PATH (none set) nor in C:\\",
           "F:6: runs GO, which is in no folder of the PATH (C:\\DOS;C:\\NONE) nor in C:\\",
           "F:15: runs DOOM, which is in no folder of the PATH (C:\\DOS;C:\\NONE;C:\\UTIL) nor in C:\\"}},
+        // FreeDOS's PATH is built from a variable; one that CONFIG.SYS may set is not known.
+        {ENTRY_AUTOEXEC,
+         "SET DOSDIR=C:\\FDOS\r\nSET PATH=%dosdir%\\BIN\r\nMOUSE\r\nSET PATH=%LANG%\\BIN;%PATH%\r\nNOWHERE\r\n",
+         {"F:3: runs MOUSE, which is in no folder of the PATH (C:\\FDOS\\BIN) nor in C:\\"}},
         // FreeDOS's menus: a line for some choices, one without its question, SHELLHIGH.
         {ENTRY_CONFIG,
          "MENU 1 = Plain\r\nMENU 2 = EMS\r\nMENUDEFAULT=1,5\r\n1?DEVICE=C:\\DOS\\HIMEM.SYS\r\n234?DEVICE=C:\\DOS\\NO.SYS\r\n"

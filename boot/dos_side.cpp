@@ -197,21 +197,29 @@ int ArmChosenProgram(const MissingFilesAnswer& goOn, const ReadyToArm& ready) {
         return 0;
     }
     if (!WriteTextFile(RunBatchText(programData), HomePath("tmp.run")) ||
-        !platform::ReplaceFile(HomePath("kv.run"), HomePath("tmp.run") + "\n", platform::FileType::Text) ||
-        !platform::ReplaceFile(HomePath(kArmedRunName), ArmedRunText(name, programData), platform::FileType::Text)) {
+        !platform::ReplaceFile(HomePath("kv.run"), HomePath("tmp.run") + "\n", platform::FileType::Text)) {
         ReportError("Unable to create execution file");
-        Disarm();
         WriteExitRunBatch();
         return 0;
     }
+    // The configuration comes before the run is armed: a kill between the two leaves a run
+    // that waits for nothing, never one that would start in the configuration it does not need.
     // What another kv put in force since this one read the settings decides.
     ReloadNamesInForce();
-    if (!ConfigurationDiffers(record)) return 1;
-    // Only the boot files the program's links name change, and with them their records. A
-    // run that fails here stays unarmed.
-    bool differs = true;
-    if (ChangeToRecord(record, false, {}, handEdits, &differs) == BootChange::Failed) {
-        Disarm();
+    bool differs = false;
+    const BootPair before = CurrentBootPair();
+    if (ConfigurationDiffers(record)) {
+        // Only the boot files the program's links name change, and with them their records.
+        differs = true;
+        if (ChangeToRecord(record, false, {}, handEdits, &differs) == BootChange::Failed) {
+            WriteExitRunBatch();
+            return 0;
+        }
+    }
+    if (!Disarm() ||
+        !platform::ReplaceFile(HomePath(kArmedRunName), ArmedRunText(name, programData), platform::FileType::Text)) {
+        ReportError("Unable to create execution file");
+        if (differs) ChangeBootPair(before);
         WriteExitRunBatch();
         return 0;
     }

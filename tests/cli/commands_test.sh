@@ -89,6 +89,7 @@ printf 'FILES=20\r\n' >"$idrive/CONFIG.SYS"
     fail "install into C:\\TOOLS\\KV: $(cat "$work/out")"
 installed=$'@ECHO OFF\r\nPATH C:\\DOS\r\nCALL C:\\TOOLS\\KV\\KVBOOT.BAT\r\n'
 [[ $(cat "$idrive/AUTOEXEC.BAT"; echo .) == "$installed." ]] || fail "install wrote: $(cat -A "$idrive/AUTOEXEC.BAT")"
+cp "$tools/KVBOOT.BAT" "$work/KVBOOT.installed"
 # An entry "Games" as Add makes it from that AUTOEXEC.BAT, linked to a Config entry.
 printf '@ECHO OFF\r\nSET GAMES=1\r\nCALL C:\\TOOLS\\KV\\KVBOOT.BAT\r\n' >"$tools/auto000.kv"
 printf 'FILES=40\r\n' >"$tools/cfg000.kv"
@@ -126,6 +127,18 @@ if command -v tmux >/dev/null; then
     grep -qF 'C:\AUTOEXEC.BAT:  auto000.kv "Games", as selected' "$work/out" ||
         fail "status after the first start: $(cat "$work/out")"
 fi
+
+# A program armed by kv run: the batch the start line calls stays as install wrote it.
+printf 'C:\\GO.BAT' >"$work/path"
+{ head -c 210 /dev/zero; cat "$work/path"; head -c $((70 - 8)) /dev/zero; } >"$tools/prog000.kv"
+printf '' >"$idrive/GO.BAT"
+{ printf 'Go'; head -c 90 /dev/zero; printf 'prog000.kv'; head -c 3 /dev/zero
+  printf '\157\000\000\000\067\000'; } >>"$tools/desc.kv"
+irun run Go
+[[ $? == 0 ]] || fail "kv run: $(cat "$work/out" "$work/err")"
+[[ $(cat "$tools/KVRUN.BAT"; echo .) == $'REM prog000.kv\r\nCALL C:\\GO.BAT\r\n.' ]] ||
+    fail "kv run armed: $(cat -A "$tools/KVRUN.BAT")"
+cmp -s "$tools/KVBOOT.BAT" "$work/KVBOOT.installed" || fail "kv and install write different KVBOOT.BAT files"
 
 # The manual page renders without a warning.
 if command -v groff >/dev/null; then
