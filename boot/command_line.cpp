@@ -8,7 +8,9 @@
 
 #include "boot/boot_check.h"
 #include "boot/boot_transaction.h"
+#include "boot/boot_mark.h"
 #include "boot/catalogue.h"
+#include "boot/command_boots.h"
 #include "boot/command_text.h"
 #include "boot/entry_files.h"
 #include "boot/error_report.h"
@@ -134,7 +136,7 @@ private:
                         ", \"description\": " + (description.empty() ? "null" : Json(description)) +
                         ", \"state\": " + Json(state) + "}";
             }
-            out_ += "}\n";
+            out_ += PendingJson() + "}\n";
             return 0;
         }
         std::vector<std::vector<std::string>> rows = {{"Boot drive:", WithHost(drive + "\\")},
@@ -148,6 +150,7 @@ private:
             if (!FieldEmpty(boot.current)) text += ", " + std::string(said);
             rows.push_back({Shown(ShownPath(boot.path)) + ":", Shown(text)});
         }
+        AddPendingRows(rows);
         out_ += Table(rows);
         return 0;
     }
@@ -166,6 +169,7 @@ private:
             err_ += "kv: nothing changed; --force selects " + Described(*record) + " anyway\n";
             return 1;
         }
+        if (options.Has("--once") || options.Has("--trial")) return SelectForNextBoot(options, output_, *record, *pair);
         const std::string what = Described(*record);
         return FinishChange(output_, ChangeBootPair(*pair), "The boot files already hold " + what + ".",
                       "The boot files now hold " + what + "; restart to use them.", options.restart);
@@ -251,8 +255,9 @@ struct Shape {
 };
 constexpr Shape kShapes[] = {
     {"list", 0, 0, true, false, false},   {"status", 0, 0, true, false, false},
-    {"select", 1, 1, false, true, true},  {"check", 0, 1, false, false, false},
+    {"select", 1, 1, false, true, true, "--once --trial"},  {"check", 0, 1, false, false, false},
     {"diff", 1, 1, false, false, false},  {"restore", 0, 0, false, true, false},
+    {"settle", 0, 0, false, true, false, "", "", RunSettle},
 };
 
 const Shape* ShapeOf(const std::string& command) {
@@ -362,6 +367,7 @@ int RunCommandLine(const std::vector<std::string>& given, CommandOutput& output)
     // finished), and a change of the boot files cut short is carried out.
     platform::RemoveLeftoverNewFiles({std::string(1, settings.bootDrive) + ":\\", HomePath("")});
     FinishBootChange();
+    if (auto undone = UndoOneShotAfterBoot()) output.err += "kv: " + Shown(*undone) + "\n";
     const Shape* shape = ShapeOf(options->command);
     const int status = shape->run != nullptr ? shape->run(*options, output) : Command(output).Run(*options);
     SetErrorSink({});
