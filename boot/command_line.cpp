@@ -11,6 +11,7 @@
 #include "boot/boot_mark.h"
 #include "boot/catalogue.h"
 #include "boot/command_boots.h"
+#include "boot/command_export.h"
 #include "boot/command_menu.h"
 #include "boot/command_text.h"
 #include "boot/entry_files.h"
@@ -259,6 +260,7 @@ constexpr Shape kShapes[] = {
     {"select", 1, 1, false, true, true, "--once --trial"},  {"check", 0, 1, false, false, false},
     {"diff", 1, 1, false, false, false},  {"restore", 0, 0, false, true, false},
     {"settle", 0, 0, false, true, false, "", "", RunSettle},
+    {"export", 1, 2, false, false, false, "", "--flavour", RunExport},
     {"menu", 1, 65, false, false, false, "", "--dialect --default --timeout --description", RunMenu},
 };
 
