@@ -111,7 +111,11 @@ constexpr MainPulldowns CompiledMainMenu() {
           kSeparator,
           Item("~List", ID_AUTOLIST, "ID_AUTOLIST"),
           Item("~Edit", ID_AUTOEDIT, "ID_AUTOEDIT"),
-          Item("~Select", ID_AUTOEXEC, "ID_AUTOEXEC")}},
+          Item("~Select", ID_AUTOEXEC, "ID_AUTOEXEC"),
+          // A boot menu is made of Autoexec entries with their linked Config entries.
+          kSeparator,
+          Item("Boot ~Menu Export...", ID_MENUEXPORT, "ID_MENUEXPORT"),
+          Item("Boot Menu ~Import...", ID_MENUIMPORT, "ID_MENUIMPORT")}},
         {nullptr, nullptr, nullptr, ID_CONFIG, 0,
          {Item("~Add", ID_CONFIGADD, "ID_CONFIGADD"),
           Item("~Delete     ", ID_CONFIGDEL, "ID_CONFIGDEL"),

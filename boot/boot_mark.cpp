@@ -60,6 +60,12 @@ std::string DescribeBootPair(const BootPair& pair) {
     return (description.empty() ? std::string() : "\"" + description + "\" ") + "(" + files + ")";
 }
 
+std::string DescribeEntryPair(const CatalogueRecord& record) {
+    std::string files = FieldText(record.autoexecFile);
+    if (!FieldEmpty(record.configFile)) files += (files.empty() ? "" : ", ") + FieldText(record.configFile);
+    return "\"" + FieldText(record.description) + "\" (" + files + ")";
+}
+
 bool BootMarkPresent() { return platform::FileExists(HomePath(BOOT_MARK_FILE)); }
 
 bool ClearBootMark() {
@@ -130,9 +136,10 @@ std::optional<std::string> UndoOneShotAfterBoot() {
            pending->beforeDescription + ".";
 }
 
-BootChange ChangeBootPairPending(PendingKind kind, const BootPair& wanted, const std::string& description) {
+BootChange ChangeBootPairPending(PendingKind kind, const BootPair& wanted, const std::string& description,
+                                 const BootWriteNotice& notice) {
     const BootPair now = CurrentBootPair();
-    if (SameFiles(now, wanted)) return ChangeBootPair(wanted);
+    if (SameFiles(now, wanted)) return ChangeBootPair(wanted, notice);
     PendingBoot pending{kind, description, DescribeBootPair(now), now, wanted};
     const auto earlier = LoadPendingBoot();
     if (earlier && SameFiles(now, earlier->after)) {
@@ -147,7 +154,7 @@ BootChange ChangeBootPairPending(PendingKind kind, const BootPair& wanted, const
         ReportError("Cannot write " + PendingPath());
         return BootChange::Failed;
     }
-    const BootChange change = ChangeBootPair(wanted);
+    const BootChange change = ChangeBootPair(wanted, notice);
     if (change == BootChange::Failed && !(earlier && SavePendingBoot(*earlier))) RemovePendingBoot();
     return change;
 }

@@ -49,9 +49,12 @@ std::optional<std::string> UndoOneShotAfterBoot();
 // "\"Work\" (auto001.kv, cfg001.kv)": the entries a pair has in force, by the Autoexec
 // entry's description (else the Config entry's); "what they held before" for none.
 std::string DescribeBootPair(const BootPair& pair);
+// The same for the entry a Select writes: its description and files, as stored.
+std::string DescribeEntryPair(const CatalogueRecord& record);
 
 // Makes `wanted` the boot files for the next boot only or on trial: the record is written
 // first (keeping the pair in force before an earlier pending change, so that the pair put
 // back is always the one chosen for good) and the mark cleared, then the change is made.
 // A change that fails leaves neither the record nor the boot files changed.
-BootChange ChangeBootPairPending(PendingKind kind, const BootPair& wanted, const std::string& description);
+BootChange ChangeBootPairPending(PendingKind kind, const BootPair& wanted, const std::string& description,
+                                 const BootWriteNotice& notice = {});

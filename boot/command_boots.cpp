@@ -4,17 +4,6 @@
 #include "boot/fixed_text.h"
 #include "boot/settings.h"
 
-namespace {
-
-// As Described, but the catalogue's own bytes: it is stored, and shown later.
-std::string StoredDescription(const CatalogueRecord& record) {
-    std::string files = FieldText(record.autoexecFile);
-    if (!FieldEmpty(record.configFile)) files += (files.empty() ? "" : ", ") + FieldText(record.configFile);
-    return "\"" + FieldText(record.description) + "\" (" + files + ")";
-}
-
-}  // namespace
-
 int SelectForNextBoot(const Options& options, CommandOutput& output, const CatalogueRecord& record,
                       const BootPair& pair) {
     const bool once = options.Has("--once");
@@ -22,7 +11,7 @@ int SelectForNextBoot(const Options& options, CommandOutput& output, const Catal
         output.err += "kv: select takes --once or --trial, not both\n";
         return 1;
     }
-    const std::string what = StoredDescription(record);
+    const std::string what = DescribeEntryPair(record);
     const BootChange change = ChangeBootPairPending(once ? PendingKind::Once : PendingKind::Trial, pair, what);
     // The pair put back is the one chosen for good, also after an earlier pending select.
     const auto pending = LoadPendingBoot();

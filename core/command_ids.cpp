@@ -104,6 +104,9 @@ constexpr CommandNameRow kCommandNames[] = {
     {109, "ID_PROGPOST"},
     {110, "ID_REBOOT"},
     {111, "ID_SHOWAC"},
+    {112, "ID_MENUEXPORT"},
+    {113, "ID_MENUIMPORT"},
+    {114, "ID_ONCE"},
 };
 }  // namespace
 

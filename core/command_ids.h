@@ -107,6 +107,9 @@ enum CommandId : int {
     ID_PROGPOST = 109,
     ID_REBOOT = 110,
     ID_SHOWAC = 111,
+    ID_MENUEXPORT = 112,
+    ID_MENUIMPORT = 113,
+    ID_ONCE = 114,
 };
 
 // The name of a command (the first name where a number has two); nullptr when unused.
