@@ -378,9 +378,10 @@ TEST_F(BootMenuTest, WhatHasNoPlaceInTheMenuIsAClearErrorAndChangesNothing) {
          "entries\n"},
         {{"menu", "import", "Work"}, "kv: \"Work\" is no boot menu: its CONFIG.SYS holds no boot menu\n"},
         {{"menu", "merge", "Work"}, "kv: menu takes export or import first; kv --help shows how\n"},
+        {{"menu", "--dialect", "msdos"}, "kv: menu takes export or import first; kv --help shows how\n"},
     };
     for (const Case& k : cases) {
-        SCOPED_TRACE(k.args[2]);
+        SCOPED_TRACE(k.args.back());
         Result r = Kv(k.args);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");

@@ -273,7 +273,7 @@ constexpr Shape kShapes[] = {
     {"diff", 1, 1, false, false, false},  {"restore", 0, 0, false, true, false},
     {"settle", 0, 0, false, true, false, "", "", RunSettle},
     {"export", 1, 2, false, false, false, "", "--flavour", RunExport},
-    {"menu", 1, 65, false, false, false, "", "--dialect --default --timeout --description", RunMenu},
+    {"menu", 0, 65, false, false, false, "", "--dialect --default --timeout --description", RunMenu},
 };
 
 const Shape* ShapeOf(const std::string& command) {

@@ -82,8 +82,9 @@ int Import(const Options& options, CommandOutput& output) {
 }  // namespace
 
 int RunMenu(const Options& options, CommandOutput& output) {
-    if (options.names[0] == "export") return Export(options, output);
-    if (options.names[0] == "import") return Import(options, output);
+    const std::string what = options.names.empty() ? "" : options.names[0];
+    if (what == "export") return Export(options, output);
+    if (what == "import") return Import(options, output);
     output.err += "kv: menu takes export or import first; kv --help shows how\n";
     return 1;
 }
