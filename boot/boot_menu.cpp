@@ -171,8 +171,11 @@ std::optional<MenuPair> BuildBootMenu(const std::vector<MenuChoice>& choices, co
         error = "a FreeDOS boot menu offers at most 9 choices, numbered 1 to 9";
         return std::nullopt;
     }
-    if (options.defaultChoice >= choices.size() ||
-        (options.timeoutSeconds && (*options.timeoutSeconds < 0 || *options.timeoutSeconds > kMostMenuTimeout))) {
+    if (options.defaultChoice >= choices.size()) {
+        error = "the default is not one of the menu's entries";
+        return std::nullopt;
+    }
+    if (options.timeoutSeconds && (*options.timeoutSeconds < 0 || *options.timeoutSeconds > kMostMenuTimeout)) {
         error = "the menu's time-out is 0 to 90 seconds";
         return std::nullopt;
     }
@@ -294,6 +297,7 @@ namespace {
 struct Block {
     std::string name;  // "" before the first block header
     std::string line;
+    bool header = false;
 };
 
 // MS-DOS: the choices of [MENU] and its submenus, in the order shown.
@@ -301,12 +305,12 @@ void CollectItems(const std::vector<Block>& lines, const std::string& menu, std:
                   std::vector<MenuChoice>& choices) {
     if (!menus.insert(menu).second) return;
     for (const Block& b : lines) {
-        if (b.name != menu) continue;
+        if (b.name != menu || b.header) continue;
         const std::string word = Keyword(b.line);
         if (word != "MENUITEM" && word != "SUBMENU") continue;
         std::string_view value = Trimmed(b.line);
-        value.remove_prefix(std::min(value.find('=') == std::string_view::npos ? value.size() : value.find('=') + 1,
-                                     value.size()));
+        const std::size_t eq = value.find('=');
+        value.remove_prefix(eq == std::string_view::npos ? value.size() : eq + 1);
         const std::size_t comma = value.find(',');
         const std::string name = Upper(Trimmed(value.substr(0, std::min(comma, value.size()))));
         if (name.empty()) continue;
@@ -327,14 +331,10 @@ std::optional<std::vector<MenuChoice>> SplitMsDos(const Lines& config, std::stri
     std::string block;
     for (const std::string& line : config) {
         const std::string_view trimmed = Trimmed(line);
-        if (!trimmed.empty() && trimmed.front() == '[' && trimmed.find(']') != std::string_view::npos) {
-            block = Upper(Trimmed(trimmed.substr(1, trimmed.find(']') - 1)));
-            lines.push_back({block, std::string()});
-            continue;
-        }
-        lines.push_back({block, line});
+        const bool header = !trimmed.empty() && trimmed.front() == '[' && trimmed.find(']') != std::string_view::npos;
+        if (header) block = Upper(Trimmed(trimmed.substr(1, trimmed.find(']') - 1)));
+        lines.push_back({block, line, header});
     }
-    // A header is kept as an entry with no line, so that its place is known; drop those.
     std::set<std::string> menus;
     std::vector<MenuChoice> choices;
     CollectItems(lines, "MENU", menus, choices);
@@ -342,21 +342,13 @@ std::optional<std::vector<MenuChoice>> SplitMsDos(const Lines& config, std::stri
         error = "its CONFIG.SYS has a [MENU] block without MENUITEM lines";
         return std::nullopt;
     }
-    std::vector<bool> header(lines.size(), false);
-    {
-        std::size_t i = 0;
-        for (const std::string& line : config) {
-            const std::string_view trimmed = Trimmed(line);
-            header[i++] = !trimmed.empty() && trimmed.front() == '[' && trimmed.find(']') != std::string_view::npos;
-        }
-    }
+    // DOS carries out the lines before the first block, those of [COMMON] blocks and those of
+    // the chosen block, in file order.
     for (MenuChoice& choice : choices) {
         Lines own;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            const std::string& name = lines[i].name;
-            if (header[i] || menus.count(name) != 0) continue;
-            if (name.empty() || name == "COMMON" || name == choice.label) own.push_back(lines[i].line);
-        }
+        for (const Block& b : lines)
+            if (!b.header && menus.count(b.name) == 0 && (b.name.empty() || b.name == "COMMON" || b.name == choice.label))
+                own.push_back(b.line);
         choice.config = Joined(own);
     }
     return choices;
