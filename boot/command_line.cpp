@@ -21,6 +21,7 @@
 #include "boot/unified_diff.h"
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
+#include "platform/utf8.h"
 
 namespace {
 

@@ -371,8 +371,9 @@ TEST_F(CommandLineTest, NamesFromStoredFilesReachNoTerminalAsControlSequences) {
     r = Kv({"status"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.find_first_of("\x1b\x07"), std::string::npos) << r.err;
-    // C1 controls in UTF-8, and bytes that are not UTF-8, which a terminal may take for them.
-    for (const std::string folder : {"K\xc2\x9b" "2J", "K\x9b" "2J"}) {
+    // C1 controls in UTF-8, an overlong ESC, and bytes that are not UTF-8, which a terminal
+    // may take for them.
+    for (const std::string folder : {"K\xc2\x9b" "2J", "K\xc0\x9b" "2J", "K\x9b" "2J"}) {
         TestDrives::Write(c / "AUTOEXEC.BAT", "C:\\" + folder + "\\KV.EXE\r\n");
         r = Kv({"status"});
         EXPECT_EQ(r.status, 1);

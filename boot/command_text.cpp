@@ -13,6 +13,7 @@
 #include "boot/unified_diff.h"
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
+#include "platform/utf8.h"
 
 // CP437 text as UTF-8 for a terminal: a control character shows as its glyph, as on the
 // DOS screen, so that no byte of a stored file reaches the terminal as a control sequence
@@ -30,16 +31,6 @@ std::string Shown(std::string_view text, bool lines) {
     return out;
 }
 
-// The length of the UTF-8 sequence at `at`, or 0 when none begins there.
-std::size_t Utf8Length(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<std::uint8_t>(text[at]);
-    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
-    if (length == 0 || at + length > text.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k)
-        if ((static_cast<std::uint8_t>(text[at + k]) & 0xc0) != 0x80) return 0;
-    return length;
-}
-
 // A host path as the host names it (UTF-8 stays UTF-8), with its control characters, C1
 // ones included, and bytes that are not UTF-8 as CP437 glyphs: its names may come from a
 // stored file such as AUTOEXEC.BAT.
@@ -47,7 +38,7 @@ std::string ShownHost(std::string_view path) {
     std::string out;
     for (std::size_t i = 0; i < path.size();) {
         const auto lead = static_cast<std::uint8_t>(path[i]);
-        const std::size_t length = Utf8Length(path, i);
+        const std::size_t length = platform::DecodeUtf8(path, i).length;
         const bool whole = length != 0;
         const bool control = lead < 0x20 || lead == 0x7f ||
                              (whole && length == 2 && lead == 0xc2 && static_cast<std::uint8_t>(path[i + 1]) < 0xa0);
@@ -76,10 +67,10 @@ std::string Json(std::string_view text, bool cp437) {
         const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
         // A host path's byte that is not UTF-8 would spoil the JSON: it shows as its glyph.
-        if (byte >= 0x80 && (cp437 || Utf8Length(text, i) == 0)) {
+        if (byte >= 0x80 && (cp437 || platform::DecodeUtf8(text, i).length == 0)) {
             platform::AppendUtf8(out, platform::Cp437ToUnicode(byte));
         } else if (byte >= 0x80) {
-            const std::size_t length = Utf8Length(text, i);
+            const std::size_t length = platform::DecodeUtf8(text, i).length;
             out.append(text.substr(i, length));
             i += length - 1;
         } else if (c == '"' || c == '\\') {
@@ -122,10 +113,7 @@ std::string WithHost(std::string_view dosPath) {
 std::string Cp437Of(std::string_view utf8) {
     std::string out;
     for (std::size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const std::size_t length = Utf8Length(utf8, i);
-        char32_t code = length == 2 ? lead & 0x1f : length == 3 ? lead & 0x0f : lead & 0x07;
-        for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3f);
+        const auto [code, length] = platform::DecodeUtf8(utf8, i);
         const auto byte = length > 1 ? platform::UnicodeToCp437(code) : std::nullopt;
         if (!byte) {
             out += utf8[i++];

@@ -31,8 +31,6 @@ struct Options {
 // DOS screen, so that no byte of a stored file reaches the terminal as a control sequence
 // or breaks a line or a column. With lines, the lines of a file keep their tabs and ends.
 std::string Shown(std::string_view text, bool lines = false);
-// The length of the UTF-8 sequence at `at`, or 0 when none begins there.
-std::size_t Utf8Length(std::string_view text, std::size_t at);
 // A host path as the host names it (UTF-8 stays UTF-8), with its control characters, C1
 // ones included, and bytes that are not UTF-8 as CP437 glyphs: its names may come from a
 // stored file such as AUTOEXEC.BAT.

@@ -7,6 +7,18 @@ kv=$1 page=$2 build=$3
 work=$(mktemp -d "${TMPDIR:-/tmp}/kvcli-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+source "${BASH_SOURCE[0]%/*}/../wait_lib.sh" || exit 1
+
+# kv in a pane of a tmux server of its own (socket $1), and bounded waits on it.
+pane_shows() { [[ $(tmux -S "$1" capture-pane -p 2>/dev/null) == *"$2"* ]]; }
+wait_for_pane() { wait_until "" pane_shows "$1" "$2"; }
+# Ends the server and waits until kv in its pane has ended too.
+end_server() {
+    local pane
+    pane=$(tmux -S "$1" display-message -p '#{pane_pid}' 2>/dev/null)
+    tmux -S "$1" kill-server
+    [[ -z $pane ]] || wait_until "" session_ended "$pane" || fail "kv outlived its terminal"
+}
 
 drive=$work/c
 mkdir -p "$drive/KOLVARAN" "$drive/DOS"
@@ -88,12 +100,9 @@ grep -qF 'C:\AUTOEXEC.BAT:  auto000.kv "Games", as selected' "$work/out" || fail
 if command -v tmux >/dev/null; then
     tmux -S "$work/tmux-boot" new-session -d -x 80 -y 25 \
         "cd '$idrive' && env KOLVARAN_DRIVE_C='$idrive' TERM=xterm '$tools/kv' 'C:\\TOOLS\\KV'; sleep 60"
-    for _ in $(seq 100); do
-        [[ $(tmux -S "$work/tmux-boot" capture-pane -p) == *"Run A Program"* ]] && break
-        sleep 0.1
-    done
-    tmux -S "$work/tmux-boot" kill-server
-    for _ in $(seq 50); do [[ -e $idrive/install.dat ]] || break; sleep 0.1; done
+    wait_for_pane "$work/tmux-boot" "Run A Program" || {
+        end_server "$work/tmux-boot"; fail "the first start did not show its list"; }
+    end_server "$work/tmux-boot"
     [[ -e $idrive/install.dat ]] && fail "the first start did not take over install.dat"
     irun status
     grep -qF 'C:\AUTOEXEC.BAT:  auto000.kv "Games", as selected' "$work/out" ||
@@ -120,16 +129,9 @@ if command -v tmux >/dev/null; then
     sock=$work/tmux
     tmux -S "$sock" new-session -d -x 80 -y 25 \
         "env KOLVARAN_DRIVE_C='$drive' TERM=xterm '$work/prefix/bin/kv'; sleep 60"
-    wait_for() {
-        for _ in $(seq 100); do
-            [[ $(tmux -S "$sock" capture-pane -p) == *"$1"* ]] && return 0
-            sleep 0.1
-        done
-        return 1
-    }
-    wait_for "Run A Program" || { tmux -S "$sock" kill-server; fail "the installed kv did not start"; }
+    wait_for_pane "$sock" "Run A Program" || { end_server "$sock"; fail "the installed kv did not start"; }
     tmux -S "$sock" send-keys F1
-    wait_for "Shows the list of programs" || { tmux -S "$sock" kill-server; fail "the installed kv shows no help"; }
-    tmux -S "$sock" kill-server
+    wait_for_pane "$sock" "Shows the list of programs" || { end_server "$sock"; fail "the installed kv shows no help"; }
+    end_server "$sock"
 fi
 echo PASS
