@@ -108,7 +108,11 @@ std::optional<PendingBoot> LoadPendingBoot() {
     auto bytes = platform::ReadFile(PendingPath(), platform::FileType::Binary);
     if (!bytes) return std::nullopt;
     auto pending = DecodePendingBoot(stored::AsBytes(*bytes));
-    if (!pending) platform::DeleteFile(PendingPath());
+    if (!pending) {
+        // The pair to put back is lost with it: the user must know that nothing will be.
+        platform::DeleteFile(PendingPath());
+        ReportError(PendingPath() + " was damaged and is removed: no pair will be put back after the next boot");
+    }
     return pending;
 }
 

@@ -35,7 +35,7 @@ std::string EncodePendingBoot(const PendingBoot& pending);
 std::optional<PendingBoot> DecodePendingBoot(std::span<const std::uint8_t> bytes);
 
 // The record in the home; nothing when there is none. A damaged one, which no step of ours
-// leaves, is removed.
+// leaves, is removed and reported.
 std::optional<PendingBoot> LoadPendingBoot();
 bool SavePendingBoot(const PendingBoot& pending);
 bool RemovePendingBoot();

@@ -191,4 +191,18 @@ TEST(PendingBootRecordTest, EveryCutOrDamagedRecordIsRefused) {
     EXPECT_FALSE(DecodePendingBoot(stored::AsBytes(badKind)));
 }
 
+TEST_F(BootsTest, ADamagedPendingRecordIsDroppedAndChangesNothing) {
+    ASSERT_EQ(Kv({"select", "Work", "--once"}).status, 3);
+    const std::string bytes = TestDrives::Read(home / "nextboot.rec");
+    TestDrives::Write(home / "nextboot.rec", bytes.substr(0, bytes.size() - 1));
+    Boot();
+    Result r = Kv({"status"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "kv: c:\\kolvaran\\nextboot.rec was damaged and is removed: no pair will be put back after "
+                     "the next boot\n");
+    EXPECT_EQ(r.out.find("Pending:"), std::string::npos) << r.out;
+    EXPECT_EQ(Drive(), work);
+    EXPECT_FALSE(fs::exists(home / "nextboot.rec"));
+}
+
 }  // namespace
