@@ -16,7 +16,7 @@ int SelectForNextBoot(const Options& options, CommandOutput& output, const Catal
     // The pair put back is the one chosen for good, also after an earlier pending select.
     const auto pending = LoadPendingBoot();
     const std::string shown = Shown(what), back = pending ? Shown(pending->beforeDescription) : "";
-    return FinishChange(output, change, "The boot files already hold " + shown + "; nothing is pending.",
+    return FinishChange(output, change, "The boot files already hold " + shown + ".",
                         "The boot files now hold " + shown +
                             (once ? " for the next boot only; the first kv after that boot puts back "
                                   : " on trial; after its boot, kv settle keeps it if the boot reached the start "

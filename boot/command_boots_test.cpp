@@ -170,7 +170,7 @@ TEST_F(BootsTest, APendingSelectThatFailsLeavesNothingPending) {
     TestDrives::Write(c / "CONFIG.SYS", kPlainConfig);
     r = Kv({"select", "Work", "--trial"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "The boot files already hold " + workShown + "; nothing is pending.\n");
+    EXPECT_EQ(r.out, "The boot files already hold " + workShown + ".\n");
     EXPECT_FALSE(fs::exists(home / "nextboot.rec"));
 }
 
