@@ -1,6 +1,7 @@
 #include "boot/boot_menu.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <set>
 
@@ -189,6 +190,21 @@ std::optional<MenuPair> BuildBootMenu(const std::vector<MenuChoice>& choices, co
         }
     }
     const auto configEnds = SharedEnds(configs), autoexecEnds = SharedEnds(autoexecs);
+    // FreeDOS takes only the numbers its "n?" lines name: a choice whose lines are all shared
+    // gets one shared line marked with every number.
+    std::size_t markedLine = SIZE_MAX;
+    if (freedos) {
+        const bool unnamed = std::any_of(configs.begin(), configs.end(),
+                                         [&](const Lines& lines) { return Middle(lines, configEnds).empty(); });
+        if (unnamed && configEnds.second > 0) {
+            markedLine = configs[0].size() - configEnds.second;
+        } else if (unnamed && configEnds.first > 0) {
+            markedLine = configEnds.first - 1;
+        } else if (unnamed) {
+            error = "a FreeDOS menu cannot offer an entry whose CONFIG.SYS is empty";
+            return std::nullopt;
+        }
+    }
 
     // The labels of each choice's own part of AUTOEXEC.BAT: one that two parts hold would
     // take the GOTO of the second to the first.
@@ -225,6 +241,11 @@ std::optional<MenuPair> BuildBootMenu(const std::vector<MenuChoice>& choices, co
     }
     const std::string end = FreeName(kEndLabel, taken);
 
+    // The mark of shared line i: every number, on the one line that carries it.
+    std::string every;
+    for (const std::string& label : labels) every += label;
+    const auto marked = [&](std::size_t i) { return i == markedLine ? every + "?" : std::string(); };
+
     MenuPair pair;
     const std::string timeout = options.timeoutSeconds ? "," + std::to_string(*options.timeoutSeconds) : "";
     const std::size_t chosen = options.defaultChoice;
@@ -236,7 +257,7 @@ std::optional<MenuPair> BuildBootMenu(const std::vector<MenuChoice>& choices, co
         for (std::size_t i = 0; i < choices.size(); ++i)
             config.push_back("MENU " + labels[i] + " - " + MenuText(choices[i].description));
         config.push_back("MENU");
-        for (std::size_t i = 0; i < configEnds.first; ++i) config.push_back(configs[0][i]);
+        for (std::size_t i = 0; i < configEnds.first; ++i) config.push_back(marked(i) + configs[0][i]);
         for (std::size_t i = 0; i < choices.size(); ++i)
             for (const std::string& line : Middle(configs[i], configEnds)) config.push_back(labels[i] + "?" + line);
     } else {
@@ -273,7 +294,7 @@ std::optional<MenuPair> BuildBootMenu(const std::vector<MenuChoice>& choices, co
         if (configEnds.second > 0) config.push_back("[COMMON]");
     }
     for (std::size_t i = configs[0].size() - configEnds.second; i < configs[0].size(); ++i)
-        config.push_back(configs[0][i]);
+        config.push_back(marked(i) + configs[0][i]);
 
     Lines autoexec(autoexecs[0].begin(), autoexecs[0].begin() + static_cast<std::ptrdiff_t>(autoexecEnds.first));
     // Without a menu choice (a boot that skipped CONFIG.SYS) the default's part runs.

@@ -97,8 +97,8 @@ std::vector<Offered> ReadMsDosMenu(const std::string& configSys, std::string* de
     return offered;
 }
 
-// FreeDOS: the menu shows its MENU lines, a digit picks the choice, and a line "13?X" is X
-// for choices 1 and 3 alone.
+// FreeDOS: the menu shows its MENU lines, a digit that some "n?" line names picks the
+// choice, and a line "13?X" is X for choices 1 and 3 alone.
 std::vector<Offered> ReadFreeDosMenu(const std::string& configSys, std::string* defaultNumber) {
     std::vector<Offered> offered;
     for (const std::string& line : Split(configSys)) {
@@ -109,6 +109,7 @@ std::vector<Offered> ReadFreeDosMenu(const std::string& configSys, std::string* 
             offered.push_back({line.substr(5, 1), line.substr(line.find(" - ") + 3), ""});
     }
     for (Offered& o : offered) {
+        bool named = false;
         for (const std::string& line : Split(configSys)) {
             const std::string u = Up(line);
             if (u == "MENU" || u.rfind("MENU ", 0) == 0 || u.rfind("MENUDEFAULT=", 0) == 0) continue;
@@ -119,8 +120,10 @@ std::vector<Offered> ReadFreeDosMenu(const std::string& configSys, std::string* 
                 o.configSys += line + "\n";
             } else if (line.substr(0, q).find(o.config) != std::string::npos) {
                 o.configSys += line.substr(q + 1) + "\n";
+                named = true;
             }
         }
+        EXPECT_TRUE(named) << "no line names choice " << o.config;
     }
     return offered;
 }
