@@ -4,6 +4,8 @@
 #include "boot/boot_mark.h"
 #include "boot/boot_transaction.h"
 #include "boot/catalogue.h"
+#include "boot/command_text.h"
+#include "boot/dos_side.h"
 #include "app/command_hooks.h"
 #include "app/dialog_templates.h"
 #include "app/documents.h"
@@ -177,7 +179,9 @@ int RunKolvaran(const char* programPath, ConsoleEvents events, const char* homeA
         settings.bootDrive = 'c';
         SetFieldText(settings.homeDirectory, "\\kolvaran");
         ShowEditorModesInMenu();
-        if (!TakeOverHandover() && homeArgument != nullptr) TakeHomeArgument(homeArgument);
+        // The boot no longer passes the home: without a handover or an argument it is the
+        // one the boot drive's start line names.
+        if (!TakeOverHandover() && !(homeArgument != nullptr && TakeHomeArgument(homeArgument))) TakeBootHome();
         RememberStartHome();
         BuildCataloguePath();
         CreateCatalogueIfMissing();
@@ -196,6 +200,7 @@ int RunKolvaran(const char* programPath, ConsoleEvents events, const char* homeA
             // With the settings loaded: a change of the boot files cut short is carried out.
             FinishBootChange();
             LeaveExitInRunBatch();
+            RefreshBootBatchInUse();
             // The boot of a one-shot Select has run: the pair chosen for good goes back.
             if (auto undone = UndoOneShotAfterBoot()) InformationMessage("One-Shot Boot", undone->c_str());
             SendMessage(application, SETFOCUS, 1, 0);

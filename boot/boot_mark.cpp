@@ -66,10 +66,10 @@ std::string DescribeEntryPair(const CatalogueRecord& record) {
     return "\"" + FieldText(record.description) + "\" (" + files + ")";
 }
 
-bool BootMarkPresent() { return platform::FileExists(HomePath(BOOT_MARK_FILE)); }
+bool BootMarkPresent() { return platform::FileExists(HomePath(kBootMarkName)); }
 
 bool ClearBootMark() {
-    const std::string path = HomePath(BOOT_MARK_FILE);
+    const std::string path = HomePath(kBootMarkName);
     return !platform::FileExists(path) || platform::DeleteFile(path);
 }
 
@@ -151,7 +151,7 @@ BootChange ChangeBootPairPending(PendingKind kind, const BootPair& wanted, const
         pending.beforeDescription = earlier->beforeDescription;
     }
     if (!ClearBootMark()) {
-        ReportError("Cannot delete " + HomePath(BOOT_MARK_FILE));
+        ReportError("Cannot delete " + HomePath(kBootMarkName));
         return BootChange::Failed;
     }
     if (!SavePendingBoot(pending)) {

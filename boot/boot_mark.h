@@ -1,5 +1,5 @@
 // One-shot and trial boots. The start line at the end of AUTOEXEC.BAT leaves the boot mark
-// BOOTED.KV in the home directory at every boot that reaches it; a change of the boot files
+// (kBootMarkName, dos_side.h) in the home directory at every boot that reaches it; a change of the boot files
 // made for the next boot only (one-shot) or on trial is kept in the record nextboot.rec with
 // the pair it replaced, so that a later kv can put that pair back.
 #pragma once
@@ -10,8 +10,8 @@
 #include <string>
 
 #include "boot/boot_transaction.h"
+#include "boot/dos_side.h"
 
-constexpr const char BOOT_MARK_FILE[] = "BOOTED.KV";
 constexpr const char PENDING_BOOT_FILE[] = "nextboot.rec";
 
 // Whether a boot has reached the start line since the mark was last cleared.

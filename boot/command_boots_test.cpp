@@ -57,7 +57,7 @@ TEST_F(BootsTest, AOneShotSelectIsUndoneByTheFirstKvAfterItsBoot) {
         << r.out;
     EXPECT_NE(Kv({"status", "--json"}).out.find(",\n \"pending\": {\"kind\": \"once\", \"entry\": \"\\\"Work\\\" "
                                                 "(auto001.kv, cfg001.kv)\", \"previous\": \"\\\"Games with EMS\\\" "
-                                                "(auto000.kv, cfg000.kv)\", \"booted\": false}}\n"),
+                                                "(auto000.kv, cfg000.kv)\", \"booted\": false},\n"),
               std::string::npos);
     EXPECT_EQ(Drive(), work);
 
@@ -70,7 +70,7 @@ TEST_F(BootsTest, AOneShotSelectIsUndoneByTheFirstKvAfterItsBoot) {
     EXPECT_FALSE(fs::exists(home / "BOOTED.KV"));
     EXPECT_FALSE(fs::exists(home / "nextboot.rec"));
     r = Kv({"status", "--json"});
-    EXPECT_NE(r.out.find(",\n \"pending\": null}\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(",\n \"pending\": null,\n"), std::string::npos) << r.out;
     Boot();
     EXPECT_EQ(Kv({"list"}).err, "") << "undone once only";
     EXPECT_EQ(Drive(), games);

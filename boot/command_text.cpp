@@ -7,6 +7,7 @@
 
 #include "boot/boot_check.h"
 #include "boot/boot_transaction.h"
+#include "boot/dos_side.h"
 #include "boot/entry_files.h"
 #include "boot/fixed_text.h"
 #include "boot/settings.h"
@@ -182,24 +183,18 @@ std::string Table(const std::vector<std::vector<std::string>>& rows) {
     return out;
 }
 
-// A host shell has neither the argument the boot passes to KV.EXE nor install.dat: the
-// commands take the home from the boot drive's AUTOEXEC.BAT, as the boot would give it.
-// The first line that starts KV.EXE counts: its argument as install writes it
-// ("C:\TOOLS\KV\KV.EXE C:\TOOLS\KV"), or else the folder KV.EXE lies in, which is where an
-// entry's own start line ("C:\TOOLS\KV\kv.exe") points. False, and the default home
-// kept, when there is no such line.
+// A host shell has neither the argument the boot once passed to KV.EXE nor install.dat:
+// the commands take the home from the boot drive's AUTOEXEC.BAT, as the boot would give it.
+// The first start line counts: the folder of KVBOOT.BAT it calls, or, on an old line, the
+// argument after KV.EXE, else the folder KV.EXE lies in. False, and the default home kept,
+// when there is no such line.
 bool TakeBootHome() {
     auto text = ReadTextFile(AutoexecBootPath());
     if (!text) return false;
     for (const std::string& line : SplitLines(*text)) {
-        std::string_view arguments;
-        const std::string_view program = AutoexecProgram(line, &arguments);
-        const std::size_t folder = program.find_last_of("\\:");
-        const std::string name = Lower(folder == std::string_view::npos ? program : program.substr(folder + 1));
-        if (name != "kv.exe" && name != "kv") continue;
-        const std::string_view argument = arguments.substr(0, arguments.find_first_of(" \t"));
-        return TakeHomeArgument(argument) ||
-               (folder != std::string_view::npos && TakeHomeArgument(program.substr(0, folder)));
+        const StartLine start = ReadStartLine(line);
+        if (start.kind == StartLineKind::None) continue;
+        return TakeHomeArgument(start.home);
     }
     return false;
 }

@@ -57,9 +57,9 @@ bool InForce(const CatalogueRecord& record);
 std::string Padded(std::string text, std::size_t width);
 // Rows of columns of shown text, each as wide as its widest cell, two blanks between.
 std::string Table(const std::vector<std::vector<std::string>>& rows);
-// The home named on the boot drive's start line ("C:\TOOLS\KV\KV.EXE C:\TOOLS\KV"), or
-// else the folder the started program lies in. False, and the default home kept, when
-// there is no such line.
+// The home named on the boot drive's start line: the folder of "CALL C:\TOOLS\KV\KVBOOT.BAT",
+// or on an old line ("C:\TOOLS\KV\KV.EXE C:\TOOLS\KV") its argument, else the folder the
+// started program lies in. False, and the default home kept, when there is no such line.
 bool TakeBootHome();
 // The Autoexec or Config entry that NAME names: a description or an entry file name, in
 // any letter case. Several that select the same pair count as one. None, and the entries

@@ -49,6 +49,17 @@ run restore
 run list --json
 [[ $? == 0 && $(head -c 13 "$work/out") == '{"entries": [' ]] || fail "list --json: $(cat "$work/out")"
 
+# An entry from the standard input, as a script gives it: UTF-8, Unix line ends; what it
+# did goes to standard error alone.
+printf 'FILES=40\nREM f\303\274r DOS\n' |
+    env -i PATH=/usr/bin:/bin KOLVARAN_DRIVE_C="$drive" "$kv" add config "From a script" --from - >"$work/out" 2>"$work/err"
+[[ $? == 0 && ! -s $work/out ]] || fail "add --from -: $(cat "$work/out" "$work/err")"
+[[ $(cat "$work/err") == 'Added the config entry "From a script" (cfg001.kv).' ]] || fail "add said: $(cat "$work/err")"
+printf 'FILES=40\r\nREM f\201r DOS\r\n' | cmp -s - "$drive/KOLVARAN/cfg001.kv" ||
+    fail "the entry from the standard input holds: $(od -c "$drive/KOLVARAN/cfg001.kv")"
+run delete "From a script"
+[[ $? == 0 && ! -e $drive/KOLVARAN/cfg001.kv ]] || fail "delete: $(cat "$work/err")"
+
 # Output that cannot be written is an error, not a success.
 env -i PATH=/usr/bin:/bin KOLVARAN_DRIVE_C="$drive" "$kv" list --json </dev/null >/dev/full 2>"$work/err"
 [[ $? == 1 && $(cat "$work/err") == 'kv: cannot write the output' ]] || fail "list >/dev/full: $(cat "$work/err")"
@@ -59,9 +70,9 @@ env -i PATH=/usr/bin:/bin KOLVARAN_DRIVE_C="$drive" KOLVARAN_RESTART='echo resta
 [[ $? == 0 && $(tail -n 1 "$work/out") == restarted ]] || fail "select --restart: $(cat "$work/out" "$work/err")"
 cmp -s "$drive/CONFIG.SYS" "$drive/KOLVARAN/cfg000.kv" || fail "select --restart did not write CONFIG.SYS"
 
-# Installed in C:\TOOLS\KV by the real install: a host shell has neither the home the boot
-# passes after KV.EXE nor install.dat, and kv list, status and select find the home from
-# the KV.EXE line of AUTOEXEC.BAT, leaving the files as the full-screen kv does.
+# Installed in C:\TOOLS\KV by the real install: a host shell has no install.dat, and kv
+# list, status and select find the home from the start line of AUTOEXEC.BAT, leaving the
+# files as the full-screen kv does.
 idrive=$work/installed tools=$work/installed/TOOLS/KV
 mkdir -p "$idrive/DOS"
 printf '@ECHO OFF\r\nPATH C:\\DOS\r\n' >"$idrive/AUTOEXEC.BAT"
@@ -69,10 +80,10 @@ printf 'FILES=20\r\n' >"$idrive/CONFIG.SYS"
 (cd "$build/dist" && printf '\n\n\\TOOLS\\KV\ny\n' |
     env -i PATH=/usr/bin:/bin KOLVARAN_DRIVE_C="$idrive" KOLVARAN_RESTART=true ./install >"$work/out" 2>&1) ||
     fail "install into C:\\TOOLS\\KV: $(cat "$work/out")"
-installed=$'@ECHO OFF\r\nPATH C:\\DOS\r\nC:\\TOOLS\\KV\\KV.EXE C:\\TOOLS\\KV\r\n'
+installed=$'@ECHO OFF\r\nPATH C:\\DOS\r\nCALL C:\\TOOLS\\KV\\KVBOOT.BAT\r\n'
 [[ $(cat "$idrive/AUTOEXEC.BAT"; echo .) == "$installed." ]] || fail "install wrote: $(cat -A "$idrive/AUTOEXEC.BAT")"
 # An entry "Games" as Add makes it from that AUTOEXEC.BAT, linked to a Config entry.
-printf '@ECHO OFF\r\nSET GAMES=1\r\nC:\\TOOLS\\KV\\KV.EXE C:\\TOOLS\\KV\r\n' >"$tools/auto000.kv"
+printf '@ECHO OFF\r\nSET GAMES=1\r\nCALL C:\\TOOLS\\KV\\KVBOOT.BAT\r\n' >"$tools/auto000.kv"
 printf 'FILES=40\r\n' >"$tools/cfg000.kv"
 { printf 'Games'; head -c 61 /dev/zero; printf 'auto000.kv'; head -c 3 /dev/zero; printf 'cfg000.kv'
   head -c 17 /dev/zero; printf '\000\000\000\000\065\000'; } >"$tools/desc.kv"
@@ -124,6 +135,12 @@ for f in install kv reboot.exe files.kv Kolvaran.HLP; do
     [[ -f $work/prefix/share/kolvaran/dist/$f ]] || fail "the distribution folder lacks $f"
 done
 [[ -x $work/prefix/share/kolvaran/dist/install ]] || fail "install is not runnable"
+# kv on the PATH and the one install copies carry no symbols, and the completions are there.
+for f in bin/kv share/kolvaran/dist/kv; do
+    readelf -S "$work/prefix/$f" | grep -qE '\.symtab|\.debug_info' && fail "$f is not stripped"
+done
+[[ -f $work/prefix/share/bash-completion/completions/kv ]] || fail "no bash completion installed"
+[[ -f $work/prefix/share/zsh/vendor-completions/_kv ]] || fail "no zsh completion installed"
 # The installed kv finds its help there: F1 on the first list shows its topic.
 if command -v tmux >/dev/null; then
     sock=$work/tmux
