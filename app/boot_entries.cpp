@@ -5,10 +5,13 @@
 #include <vector>
 
 #include "boot/boot_check.h"
+#include "boot/boot_mark.h"
 #include "boot/boot_transaction.h"
 #include "boot/catalogue.h"
 #include "app/command_hooks.h"
 #include "app/dialog_templates.h"
+#include "app/hand_edit_question.h"
+#include "app/main_window.h"
 #include "boot/entry_files.h"
 #include "boot/error_report.h"
 #include "boot/fixed_text.h"
@@ -21,8 +24,6 @@
 
 namespace {
 
-constexpr int kDescriptionLength = 64;
-
 struct EntryKind {
     std::int16_t type;
     const char* addTitle;
@@ -31,26 +32,28 @@ struct EntryKind {
     const char* linkTitle;
     const char* selectTitle;
     int (*choose)();
+    int (*chooseToSelect)();
     CatalogueRecord CatalogueState::* workRecord;
     FileNameField CatalogueState::* chosenName;
     FileNameField CatalogueRecord::* ownFile;
     FileNameField CatalogueRecord::* partnerFile;
     const char* entryError;
     const char* notice;
-    std::string (*bootPath)();
 };
 
 constexpr EntryKind kAutoexec = {
     ENTRY_AUTOEXEC, "Add - Autoexec.bat", "Delete An Autoexec.bat Entry", "Edit An Autoexec.bat File",
-    "Link - Autoexec.bat", "Select An Autoexec.bat Entry", ChooseAutoexec, &CatalogueState::autoexecRecord,
+    "Link - Autoexec.bat", "Select An Autoexec.bat Entry", ChooseAutoexec, ChooseAutoexecToSelect,
+    &CatalogueState::autoexecRecord,
     &CatalogueState::chosenAutoexec, &CatalogueRecord::autoexecFile, &CatalogueRecord::configFile,
-    "Cannot open autoexec.bat entry file", "Writing Autoexec.bat", AutoexecBootPath,
+    "Cannot open autoexec.bat entry file", "Writing Autoexec.bat",
 };
 constexpr EntryKind kConfig = {
     ENTRY_CONFIG, "Add - Config.sys", "Delete A Config.sys Entry", "Edit A Config.sys File",
-    "Link - Config.sys", "Select A Config.sys Entry", ChooseConfig, &CatalogueState::configRecord,
+    "Link - Config.sys", "Select A Config.sys Entry", ChooseConfig, ChooseConfigToSelect,
+    &CatalogueState::configRecord,
     &CatalogueState::chosenConfig, &CatalogueRecord::configFile, &CatalogueRecord::autoexecFile,
-    "Cannot open config.sys entry file", "Writing Config.sys", ConfigBootPath,
+    "Cannot open config.sys entry file", "Writing Config.sys",
 };
 
 const char* KindName(const EntryKind& kind) { return kind.type == ENTRY_AUTOEXEC ? "Autoexec" : "Config"; }
@@ -61,7 +64,7 @@ const EntryKind& Partner(const EntryKind& kind) { return kind.type == ENTRY_AUTO
 int DescriptionDialogProc(Window* dialog, int message, MessageParam p1, MessageParam p2) {
     if (message == INITIATE_DIALOG) {
         if (Window* field = WindowOfControl(TemplateOf(dialog), ID_DESCADD))
-            SendMessage(field, SETTEXTLENGTH, kDescriptionLength, 0);
+            SendMessage(field, SETTEXTLENGTH, static_cast<MessageParam>(DESCRIPTION_LENGTH), 0);
     }
     return DefaultProc(dialog, message, p1, p2);
 }
@@ -73,9 +76,9 @@ void AddEntry(const EntryKind& kind) {
     // Checked before the description is asked for. A boot file that is not there gives an
     // empty entry (a machine without CONFIG.SYS gets its first one so); one that is there
     // but cannot be read is refused.
-    const std::string bootPath = kind.bootPath();
-    if (platform::FileExists(bootPath) && !ReadTextFile(bootPath)) {
-        ReportError("Cannot read " + bootPath);
+    const std::string problem = BootFileProblem(kind.type);
+    if (!problem.empty()) {
+        ReportError(problem);
         return;
     }
     WriteTemplateText(&Description, ID_DESCADD, EDITBOX, record.description.data());
@@ -130,7 +133,8 @@ void Unlink(const EntryKind& kind, const char* title) {
 
 int Select(const EntryKind& kind) {
     SetListTitle(kind.selectTitle);
-    if (!kind.choose()) return 0;
+    if (!kind.chooseToSelect()) return 0;
+    const bool once = ChoseForNextBootOnly();
     const CatalogueRecord& record = catalogue.*(kind.workRecord);
     // Both entry files are read before either boot file is touched.
     if (FieldEmpty(record.*(kind.ownFile))) {
@@ -143,7 +147,14 @@ int Select(const EntryKind& kind) {
     const std::string question = MissingFileQuestion(CheckEntriesOf(record));
     if (!question.empty() && !YesNoQuestion(question.c_str())) return 0;
 
-    const bool differs = ConfigurationDiffers(record);
+    // What another kv put in force since this one read the settings decides the restart.
+    ReloadNamesInForce();
+    const bool restart = ConfigurationDiffers(record);
+    HandEditDecision handEdits;
+    if (!DecideAboutHandEdits(*pair, handEdits)) return 0;
+    // A Select that restarts closes the documents: their questions come before any change,
+    // so that Esc at one leaves the boot files as they are.
+    if (restart && !ReadyToEndProgram()) return 0;
     Window* notice = nullptr;
     auto show = [&notice](std::int16_t type, bool begins) {
         if (begins) {
@@ -153,7 +164,11 @@ int Select(const EntryKind& kind) {
             notice = nullptr;
         }
     };
-    const BootChange change = ChangeBootPair(*pair, show);
+    bool differs = restart;
+    // Once: for the next boot only; the first start of kv after that boot puts back the pair.
+    const BootChange change =
+        once ? ChangeBootPairPending(PendingKind::Once, *pair, DescribeEntryPair(record), show, handEdits)
+             : ChangeToRecord(record, kind.type == ENTRY_CONFIG, show, handEdits, &differs);
     if (change == BootChange::Failed) return 0;
     // A restart follows a change of the configuration; without one the user is told here.
     if (!differs)

@@ -8,18 +8,22 @@
 #include "boot/dos_side.h"
 #include "app/command_hooks.h"
 #include "app/dialog_templates.h"
+#include "app/hand_edit_question.h"
+#include "app/main_window.h"
 #include "boot/error_report.h"
 #include "boot/fixed_text.h"
 #include "app/list_dialogs.h"
 #include "app/statusbar.h"
+#include "boot/entry_files.h"
 #include "boot/program_file.h"
+#include "boot/settings.h"
 #include "core/command_ids.h"
 #include "menus_dialogs/message_box.h"
 
 namespace {
 
-constexpr int kDescriptionLength = 64;
-constexpr int kFieldLength = static_cast<int>(PROGRAM_FIELD_SIZE) - 1;
+constexpr int kDescriptionLength = static_cast<int>(DESCRIPTION_LENGTH);
+constexpr int kFieldLength = static_cast<int>(PROGRAM_TEXT_LENGTH);
 
 struct ProgramText {
     int command;
@@ -73,8 +77,8 @@ int EditProgramDialog(const std::string& spec) {
 
     std::string path;
     if (!commandHooks.chooseFileToOpen || !commandHooks.chooseFileToOpen(spec, path)) return 0;
-    if (path.size() > static_cast<std::size_t>(kFieldLength)) {
-        ReportError("The program's path is longer than 69 characters");
+    if (const std::string problem = ProgramPathProblem(path); !problem.empty()) {
+        ReportError(problem);
         return 0;
     }
     SetFieldText(programData.programPath, path);
@@ -140,7 +144,17 @@ void UnlinkConfigFromProgram() { UnlinkFromProgram(&CatalogueRecord::configFile,
 int RunProgram() {
     SetListTitle("Run A Program");
     if (!ChooseProgram()) return 0;
-    return ArmChosenProgram([](const std::vector<BootFinding>& missing) {
-        return YesNoQuestion(MissingFileQuestion(missing, "Run").c_str()) != 0;
-    });
+    return ArmChosenProgram(
+        [](const std::vector<BootFinding>& missing) {
+            return YesNoQuestion(MissingFileQuestion(missing, "Run").c_str()) != 0;
+        },
+        // Every question before anything is written: Cancel or Esc at one runs nothing.
+        [](HandEditDecision& handEdits) {
+            ReloadNamesInForce();
+            if (ConfigurationDiffers(catalogue.programRecord)) {
+                auto pair = PairOfRecord(catalogue.programRecord);  // one that cannot be read is reported
+                if (!pair || !DecideAboutHandEdits(*pair, handEdits)) return false;
+            }
+            return ReadyToEndProgram();
+        });
 }

@@ -8,7 +8,12 @@
 
 #include "boot/boot_check.h"
 #include "boot/boot_transaction.h"
+#include "boot/boot_mark.h"
 #include "boot/catalogue.h"
+#include "boot/command_boots.h"
+#include "boot/command_export.h"
+#include "boot/command_menu.h"
+#include "boot/command_make.h"
 #include "boot/command_run.h"
 #include "boot/command_text.h"
 #include "boot/dos_side.h"
@@ -19,6 +24,7 @@
 #include "boot/unified_diff.h"
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
+#include "platform/folder_lock.h"
 #include "platform/utf8.h"
 
 namespace {
@@ -26,34 +32,66 @@ namespace {
 constexpr const char kVersion[] = "kv (Kolvaran) 1.1\n";
 
 constexpr const char kUsage[] =
-    "Usage: kv [HOME]                 the full-screen program (HOME: C:\\KOLVARAN)\n"
-    "       kv HOME FILE...           the same, with the DOS text files FILE open\n"
+    "Usage: kv [HOME]         the full-screen program (HOME: C:\\KOLVARAN)\n"
+    "       kv HOME FILE...   the same, with the DOS text files FILE in the editor\n"
     "       kv COMMAND [OPTIONS]\n"
     "\n"
     "Commands:\n"
-    "  list [--json]          the Autoexec and Config entries and the programs; * marks what is in force\n"
-    "  status [--json]        boot drive, home directory, the entries in force, and whether the\n"
-    "                         boot files still hold them\n"
-    "  select NAME            copy the entry NAME (a description or an entry file name) and its\n"
-    "                         linked partner over the boot files; --force even when a file it\n"
-    "                         names does not exist; --restart runs KOLVARAN_RESTART after a change\n"
-    "  check [NAME]           check the boot files and every entry (or NAME's); one line per finding\n"
-    "                         (NAME a program: its run and its entries)\n"
+    "  list [--json]          the Autoexec and Config entries and the programs;\n"
+    "                         * marks what is in force\n"
+    "  status [--json]        boot drive, home directory, the entries in force, and\n"
+    "                         whether the boot files still hold them\n"
+    "  select NAME            copy the entry NAME (a description or an entry file\n"
+    "                         name) and its linked partner over the boot files;\n"
+    "                         --force even when a file it names does not exist;\n"
+    "                         --restart runs KOLVARAN_RESTART after a change; a boot\n"
+    "                         file changed by hand is kept as an entry first, unless\n"
+    "                         --discard\n"
+    "  check [NAME]           check the boot files and every entry (or NAME's; NAME a\n"
+    "                         program: its run and its entries); one line per finding\n"
     "  diff NAME              what select NAME would change, as a unified diff\n"
     "  run NAME               arm the program NAME to run once at the next boot; its\n"
     "                         entries go over the boot files when not in force (exit\n"
-    "                         status 3); --force and --restart as for select\n"
-    "  restore                put back the boot files the last select or program run replaced;\n"
-    "                         --restart as for select\n"
+    "                         status 3); --force, --restart, --discard as for select\n"
+    "  restore                put back the boot files the last select or program run\n"
+    "                         replaced; --restart, --discard as for select\n"
+    "  add autoexec|config NAME [--from FILE|-] [--json]\n"
+    "                         a new entry called NAME, of the boot file in force, or\n"
+    "                         of FILE, or of the standard input (-)\n"
+    "  add program NAME --path C:\\DIR\\PROG.EXE [--options TEXT] [--before COMMAND]\n"
+    "        [--after COMMAND] [--autoexec ENTRY] [--config ENTRY] [--force] [--json]\n"
+    "                         a new program; --force even when PROG.EXE is not there\n"
+    "  delete NAME [--json]   delete an entry or a program, asking nothing; --force\n"
+    "                         even an entry in force\n"
+    "  link NAME ENTRY... [--json]\n"
+    "                         link an entry to its partner, or a program to the\n"
+    "                         entries it needs\n"
+    "  unlink NAME [--json]   remove the links of an entry or a program\n"
+    "  rename NAME NEW [--json]\n"
+    "                         give an entry or a program the description NEW\n"
+    "  show NAME [--json]     the text of an entry, or the fields of a program\n"
+    "  select NAME --once     for the next boot only: the first kv after that\n"
+    "                         boot puts back the pair it replaced\n"
+    "  select NAME --trial    on trial, until kv settle\n"
+    "  settle                 after a trial boot: keep the pair if the boot\n"
+    "                         reached the start line, else put back the one\n"
+    "                         before; --restart\n"
+    "  menu export NAME...    one new entry pair offering the entries as a boot\n"
+    "                         menu; --dialect msdos|freedos, --default NAME,\n"
+    "                         --timeout SECONDS (0-90), --description TEXT\n"
+    "  menu import NAME       one new entry pair per choice of NAME's boot menu\n"
+    "  export dosbox NAME     a DOSBox profile of the entry pair, on standard output;\n"
+    "                         --flavour dosbox|staging|x\n"
     "  --help, --version\n"
     "\n"
-    "Options: --home C:\\DIR  the home directory; without it, the one the boot gives kv: the\n"
-    "                       folder of the KVBOOT.BAT the start line calls (on an old\n"
-    "                       KV.EXE line, its argument or its folder); C:\\KOLVARAN\n"
-    "                       without one\n"
+    "Options: --home C:\\DIR  the home directory; without it, the one the boot gives\n"
+    "                       kv: the folder of the KVBOOT.BAT the start line calls (on\n"
+    "                       an old KV.EXE line, its argument or its folder);\n"
+    "                       C:\\KOLVARAN without one\n"
     "\n"
-    "Exit status: 0 done (select, restore: the boot files already held it); 1 an error, an\n"
-    "unknown or ambiguous NAME, or findings of check; 3 the boot files were replaced (restart).\n"
+    "Exit status: 0 done (select, restore: the boot files already held it); 1 an\n"
+    "error, an unknown or ambiguous NAME, or findings of check; 3 the boot files\n"
+    "were replaced (restart).\n"
     "See kv(1).\n";
 
 
@@ -76,7 +114,7 @@ public:
         if (c == "select") return Select(options);
         if (c == "check") return Check(options.names.empty() ? nullptr : &options.names[0]);
         if (c == "diff") return Diff(options.names[0]);
-        return Restore(options.restart);
+        return Restore(options);
     }
 
 private:
@@ -153,7 +191,7 @@ private:
                         ", \"description\": " + (description.empty() ? "null" : Json(description)) +
                         ", \"state\": " + Json(state) + "}";
             }
-            out_ += ",\n \"armed\": " + ArmedJson() + "}\n";
+            out_ += PendingJson() + ",\n \"armed\": " + ArmedJson() + "}\n";
             return 0;
         }
         std::vector<std::vector<std::string>> rows = {{"Boot drive:", WithHost(drive + "\\")},
@@ -167,6 +205,10 @@ private:
             if (!FieldEmpty(boot.current)) text += ", " + std::string(said);
             rows.push_back({Shown(ShownPath(boot.path)) + ":", Shown(text)});
         }
+        bool armed = false;
+        const auto program = ArmedProgramFile(&armed);
+        if (armed) rows.push_back({"Next boot runs:", program ? Shown(*program) : "a program run"});
+        AddPendingRows(rows);
         out_ += Table(rows);
         return 0;
     }
@@ -185,8 +227,10 @@ private:
             err_ += "kv: nothing changed; --force selects " + Described(*record) + " anyway\n";
             return 1;
         }
+        if (options.Has("--once") || options.Has("--trial")) return SelectForNextBoot(options, output_, *record, *pair);
         const std::string what = Described(*record);
-        return FinishChange(output_, ChangeBootPair(*pair), "The boot files already hold " + what + ".",
+        return FinishChange(output_, ChangeBootPair(*pair, {}, HandEditsOf(options)),
+                            "The boot files already hold " + what + ".",
                       "The boot files now hold " + what + "; restart to use them.", options.restart);
     }
 
@@ -247,15 +291,17 @@ private:
         return 0;
     }
 
-    int Restore(bool restart) {
+    int Restore(const Options& options) {
         std::string why;
         auto kept = KeptBootPair(&why);
         if (!kept) {
             err_ += "kv: nothing to restore: " + Shown(why) + "\n";
             return 1;
         }
-        return FinishChange(output_, ChangeBootPair(*kept), "The boot files already hold what the last change replaced.",
-                      "The boot files the last change replaced are back; restart to use them.", restart);
+        return FinishChange(output_, ChangeBootPair(*kept, {}, HandEditsOf(options)),
+                            "The boot files already hold what the last change replaced.",
+                            "The boot files the last change replaced are back; restart to use them.",
+                            options.restart);
     }
 
     std::string& out_;
@@ -275,9 +321,18 @@ struct Shape {
 };
 constexpr Shape kShapes[] = {
     {"list", 0, 0, true, false, false},   {"status", 0, 0, true, false, false},
-    {"select", 1, 1, false, true, true},  {"check", 0, 1, false, false, false},
-    {"diff", 1, 1, false, false, false},  {"restore", 0, 0, false, true, false},
-    {"run", 1, 1, false, true, true, "", "", RunProgramCommand},
+    {"select", 1, 1, false, true, true, "--discard --once --trial"},  {"check", 0, 1, false, false, false},
+    {"diff", 1, 1, false, false, false},  {"restore", 0, 0, false, true, false, "--discard"},
+    {"run", 1, 1, false, true, true, "--discard", "", RunProgramCommand},
+    {"add", 2, 2, true, false, true, "", "--from --path --options --before --after --autoexec --config", RunAdd},
+    {"delete", 1, 1, true, false, true, "", "", RunDelete},
+    {"link", 2, 3, true, false, false, "", "", RunLink},
+    {"unlink", 1, 1, true, false, false, "", "", RunUnlink},
+    {"rename", 2, 2, true, false, false, "", "", RunRename},
+    {"show", 1, 1, true, false, false, "", "", RunShow},
+    {"settle", 0, 0, false, true, false, "", "", RunSettle},
+    {"export", 1, 2, false, false, false, "", "--flavour", RunExport},
+    {"menu", 0, 65, false, false, false, "", "--dialect --default --timeout --description", RunMenu},
 };
 
 const Shape* ShapeOf(const std::string& command) {
@@ -319,6 +374,9 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
             options.flags.insert(a);
         } else if (Listed(shape->valued, a) && i + 1 < args.size()) {
             options.values[a] = args[++i];
+        } else if (Listed(shape->valued, a)) {
+            err += "kv: " + a + " takes a value; kv --help shows how\n";
+            return std::nullopt;
         } else if (a.rfind("--", 0) == 0) {
             err += "kv: " + options.command + " takes no option " + a + "; kv --help lists them\n";
             return std::nullopt;
@@ -328,7 +386,11 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
     }
     if (options.names.size() < shape->fewest || options.names.size() > shape->most) {
         err += std::string("kv: ") + options.command +
-               (shape->most == 0 ? " takes no NAME" : shape->fewest == 1 ? " takes one NAME" : " takes at most one NAME") +
+               (shape->most == 0                            ? " takes no NAME"
+                : shape->fewest == 1 && shape->most == 1    ? " takes one NAME"
+                : shape->fewest == 0 && shape->most == 1    ? " takes at most one NAME"
+                : options.names.size() < shape->fewest      ? " needs more NAMEs"
+                                                            : " takes fewer NAMEs") +
                "; kv --help shows how\n";
         return std::nullopt;
     }
@@ -339,7 +401,11 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
     return options;
 }
 
+std::chrono::milliseconds lockWait{10000};
+
 }  // namespace
+
+void SetCommandLockWait(std::chrono::milliseconds wait) { lockWait = wait; }
 
 bool IsCommandLine(int argc, char** argv) {
     if (argc < 2) return false;
@@ -375,21 +441,42 @@ int RunCommandLine(const std::vector<std::string>& given, CommandOutput& output)
         TakeBootHome();
     }
     const std::string homeGiven = HomeShown();
+    // A drive whose folder is gone is what must be fixed, not the home inside it.
+    if (!platform::IsDirectory(std::string(1, settings.bootDrive) + ":\\")) {
+        char ignored = 0;
+        platform::TakeDiskError(ignored);
+        output.err += "kv: cannot use the boot drive: " + ShownHost(platform::DescribeDrive(settings.bootDrive)) +
+                      ", which does not exist or cannot be read\n";
+        return 1;
+    }
     if (!platform::IsDirectory(homeGiven)) {
         output.err += "kv: there is no home directory " + WithHost(homeGiven) +
                       "; install Kolvaran there, or give --home\n";
         return 1;
     }
+    // One command at a time on a home: two adds would take the same file name and slot, and
+    // two starts would both carry out a change cut short. The command sees and changes the
+    // home as one step; the changes it makes take the same lock again, nested.
+    platform::FolderLock lock(homeGiven, lockWait);
+    if (lock.result() == platform::FolderLock::Result::Busy) {
+        output.err += "kv: another kv is working on " + WithHost(homeGiven) + "; nothing changed, try again\n";
+        return 1;
+    }
     LoadSettings();
     BuildCataloguePath();
     SetErrorSink([&output](const std::string& text) { output.err += "kv: " + Shown(text, true) + "\n"; });
+    SetNoteSink([&output](const std::string& text) {
+        for (const std::string& line : SplitLines(text)) output.err += "kv: " + Shown(line) + "\n";
+    });
     // As at the start of the full-screen program: what a killed write left is removed (or
     // finished), and a change of the boot files cut short is carried out.
     platform::RemoveLeftoverNewFiles({std::string(1, settings.bootDrive) + ":\\", HomePath("")});
     FinishBootChange();
+    if (auto undone = UndoOneShotAfterBoot()) output.err += "kv: " + Shown(*undone) + "\n";
     const Shape* shape = ShapeOf(options->command);
     const int status = shape->run != nullptr ? shape->run(*options, output) : Command(output).Run(*options);
     SetErrorSink({});
+    SetNoteSink({});
     return status;
 }
 

@@ -5,6 +5,7 @@
 #include "boot/dos_side.h"
 #include "boot/error_report.h"
 #include "boot/fixed_text.h"
+#include "boot/home_lock.h"
 #include "boot/settings.h"
 #include "platform/dos_files.h"
 
@@ -79,7 +80,7 @@ bool ConfigurationDiffers(const CatalogueRecord& record) {
 void RecordCurrentNames(std::int16_t kind, const CatalogueRecord& record) {
     if (kind == ENTRY_AUTOEXEC || kind == ENTRY_PROGRAM) settings.currentAutoexec = record.autoexecFile;
     if (kind == ENTRY_CONFIG || kind == ENTRY_PROGRAM) settings.currentConfig = record.configFile;
-    SaveSettings();
+    SaveSettingsWithNames();
 }
 
 void RestartComputer() { platform::RestartMachine(); }
@@ -137,9 +138,18 @@ bool WriteProgramConfiguration(const CatalogueRecord& record) {
     return true;
 }
 
-bool AddBootEntry(std::int16_t kind, std::string description) {
+std::string BootFileProblem(std::int16_t kind) {
+    const std::string path = BootPath(kind);
+    if (platform::FileExists(path) && !ReadTextFile(path)) return "Cannot read " + path;
+    return "";
+}
+
+bool AddBootEntry(std::int16_t kind, std::string description, const std::optional<std::string>& given) {
     const KindConstants* k = Constants(kind);
     if (k == nullptr) return false;
+    // Another kv may add or free records at the same time: one slot, one writer.
+    HomeLock lock;
+    if (lock.Refused()) return false;
     CatalogueRecord& record = catalogue.*(k->workRecord);
     StripLineEnd(description);
     SetFieldText(record.description, description);
@@ -147,7 +157,7 @@ bool AddBootEntry(std::int16_t kind, std::string description) {
     record.position = FindFreeRecord();
 
     // A missing boot file gives an empty entry.
-    std::string text = ReadTextFile(BootPath(kind)).value_or("");
+    std::string text = given ? *given : ReadTextFile(BootPath(kind)).value_or("");
     FileNameField& own = record.*(k->ownFile);
     if (!NextEntryFileName(own, k->prefix)) {
         ReportError(CannotCreateText("Cannot create entry file"));
@@ -177,6 +187,9 @@ bool AddBootEntry(std::int16_t kind, std::string description) {
 bool DeleteBootEntry(std::int16_t kind, CatalogueRecord& record) {
     const KindConstants* k = Constants(kind);
     if (k == nullptr) return false;
+    // Another kv may add or free records at the same time: one slot, one writer.
+    HomeLock lock;
+    if (lock.Refused()) return false;
     // In this order a kill at any step leaves no link to a missing file: the links go first
     // (the entry is still whole), then the slot is freed, and only then is the file, which
     // nothing names any more, removed. A file left by a kill before its removal keeps its

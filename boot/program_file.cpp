@@ -75,6 +75,11 @@ std::string DamagedProgramText(std::string_view fileName) {
     return "The program file " + std::string(fileName) + " is damaged";
 }
 
+std::string ProgramPathProblem(std::string_view path) {
+    if (path.size() <= PROGRAM_TEXT_LENGTH) return "";
+    return "The program's path is longer than " + std::to_string(PROGRAM_TEXT_LENGTH) + " characters";
+}
+
 bool WriteProgramFile(std::string_view fileName, const ProgramData& data) {
     auto path = HomeEntryPath(fileName);
     if (!path) return false;

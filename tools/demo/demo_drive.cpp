@@ -157,8 +157,10 @@ bool BuildDemoDrive(std::string& error) {
         config.autoexecFile = autoexec.autoexecFile;
         if (!WriteRecord(autoexec) || !WriteRecord(config)) return Fail(error, "cannot link the entries");
     }
-    // The boot files as they were while the entries were taken from them.
-    if (ChangeBootPair(before) == BootChange::Failed) return Fail(error, "cannot put the boot files back");
+    // The boot files as they were while the entries were taken from them. What this wrote
+    // there is no hand edit to keep, nor is the drive's first pair: both are in the entries.
+    const HandEditDecision ours{HandEditChoice::Discard, std::nullopt};
+    if (ChangeBootPair(before, {}, ours) == BootChange::Failed) return Fail(error, "cannot put the boot files back");
 
     const Program programs[] = {
         {"Say hello (HELLO.COM)", "C:\\DEMO\\HELLO.COM", "ECHO Kolvaran runs HELLO.COM:", "ECHO HELLO.COM has ended.",
@@ -182,6 +184,7 @@ bool BuildDemoDrive(std::string& error) {
 
     // Selected as Options > Autoexec > Select does it.
     auto plain = PairOfRecord(added[kPlainPair].first);
-    if (!plain || ChangeBootPair(*plain) == BootChange::Failed) return Fail(error, "cannot select the plain entries");
+    if (!plain || ChangeBootPair(*plain, {}, ours) == BootChange::Failed)
+        return Fail(error, "cannot select the plain entries");
     return true;
 }
