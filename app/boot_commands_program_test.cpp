@@ -190,7 +190,7 @@ TEST_F(BootCommandsTest, AddSelectAndDeleteSayWhatTheyDidInTheStatusBar) {
     });
     // Four seconds on, the notice has gone.
     for (int second = 2; second <= 4; ++second) Then([this] { console.Tick(19); });
-    Then([this, status] { EXPECT_EQ(status().find("Deleted"), std::string::npos) << status(); });
+    Then([status] { EXPECT_EQ(status().find("Deleted"), std::string::npos) << status(); });
     Leave();
     EXPECT_EQ(RunProgram(), 0);
     EXPECT_FALSE(HomeFileExists("auto001.kv"));

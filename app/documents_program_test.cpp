@@ -329,7 +329,7 @@ TEST_F(DocumentProgramTest, TheKeysOfTodaysEditorsOpenEditSaveAndLeave) {
         EXPECT_TRUE(ScreenHas("Sir,Dear Sir,Dear "));
         console.Key(KEY_CTRL_Z, SHIFT_CTRL);  // the second paste
     });
-    Then([this, letter] {
+    Then([this] {
         EXPECT_TRUE(ScreenHas("Sir,Dear  "));
         console.Key(KEY_CTRL_S, SHIFT_CTRL);
     });

@@ -21,6 +21,7 @@ protected:
     void SetUp() override {
         RegisterControlClasses();
         RegisterStatusBarClass();
+        ResetStatusBar();
         messageSystem.localTime = [](int& hour, int& minute) {
             hour = 13;
             minute = 5;
@@ -33,6 +34,8 @@ protected:
         bar->attributes |= ATTR_VISIBLE;
         SendMessage(bar, SHOW_WINDOW, 0, 0);
     }
+
+    void TearDown() override { ResetStatusBar(); }
 
     std::string Bar() const { return console.Row(24, 0, 79); }
     static constexpr const char* kFrameKeys = "F1 Help  F10 Menu  Alt+R Run  Alt+X Exit";
