@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "controls/clipboard.h"
 #include "controls/editbox_blocks.h"
 #include "controls/editbox_undo.h"
 #include "controls/editbox_detail.h"
@@ -151,7 +152,31 @@ void EditingKey(Window* w, int key, MessageParam shift) {
     }
 }
 
+// A one-line field of a dialog has no Edit menu: Ctrl+C, Ctrl+X and Ctrl+V copy, cut and
+// paste there, the paste taking the clipboard's first line. False for any other key.
+bool FieldClipboardKey(Window* w, int key) {
+    if (key != KEY_CTRL_C && key != KEY_CTRL_X && key != KEY_CTRL_V) return false;
+    if (key != KEY_CTRL_V) {
+        CopyBlockToClipboard(w);
+        if (key == KEY_CTRL_X && !ReadOnly(w) && BlockExists(w)) SendMessage(w, COMMAND, ID_DELETETEXT, 0);
+    } else if (!ReadOnly(w) && clipboard.holdsText) {
+        const std::string_view held(clipboard.clipboardText.data(), clipboard.clipboardText.size());
+        const std::string_view line = held.substr(0, held.find('\n'));
+        if (BlockExists(w)) SendMessage(w, COMMAND, ID_DELETETEXT, 0);
+        if (InsertTextAtCursor(w, line.data(), static_cast<int>(line.size()))) {
+            w->cursorColumn = I16(w->cursorColumn + static_cast<int>(line.size()));
+            PlaceCursorInView(w);
+        }
+    }
+    Repaint(w);
+    SendCursor(w);
+    return true;
+}
+
 int EditKey(Window* w, int key, MessageParam shift) {
+    if (!IsMultiLineEditor(w) && (shift & SHIFT_CTRL) && HasTextBlock(w) && !MoveOrSizeInProgress() &&
+        FieldClipboardKey(w, key))
+        return 1;
     if (MoveOrSizeInProgress() || (shift & SHIFT_ALT) || GoesToBase(key) ||
         ((shift & SHIFT_CTRL) && !CtrlKeyTaken(key)) || !HasTextBlock(w)) {
         return PassToBaseClass(EDITBOX, w, KEYBOARD, key, shift);
