@@ -31,6 +31,7 @@ ApplicationState& S = applicationState;
 // Rows of the Window pulldown.
 constexpr int kCloseAllRow = 0;
 constexpr int kFirstWindowRow = 2;
+constexpr const char* kNoDocumentRow = "No document is open";
 constexpr int kMoreWindowsRow = 13;     // the template row "~More Windows..."
 constexpr int kMoreWindowsShownAt = 11;  // where it is shown after nine window rows
 
@@ -141,6 +142,12 @@ bool FollowsNewLastRow(const Window* application, int oldRows) {
     return !(application->height < oldRows && application->rect.bottom < lastRow);
 }
 
+// A terminal can refuse a program's request for more rows (most do unless allowed to):
+// the user is told, and how to get them all the same.
+std::string LinesRefusedText(int asked, int rows) {
+    return "The terminal stays at " + std::to_string(rows) + " rows: it does not\nchange its size when a program asks.\n\nMake its window " + std::to_string(asked) + " rows tall and\nKolvaran follows; the " + std::to_string(asked) + " lines are kept\nwith Save Options.";
+}
+
 void RunDisplayDialog(Window* application) {
     ShowScreenRowsInDisplay();
     if (RunDialog(application, &Display, true, nullptr) == 0) return;
@@ -161,11 +168,13 @@ void RunDisplayDialog(Window* application) {
             lines = 0;  // none chosen: the screen keeps the rows it has
     }
     if (lines != 0) settings.screenLines = static_cast<std::int16_t>(lines);
+    bool refused = false;
     if (lines != 0 && ScreenHeight() != lines) {
         const int oldRows = ScreenHeight();
         SetScreenLines(lines);
         if (FollowsNewLastRow(application, oldRows))
             SendMessage(application, SIZE, application->rect.right, ScreenHeight() - 1);
+        refused = ScreenHeight() != lines;
     }
 
     settings.showBorder = IsCheckBoxTicked(&Display, ID_BORDER) ? 1 : 0;
@@ -177,6 +186,7 @@ void RunDisplayDialog(Window* application) {
     if (application->extensionData != nullptr) CreateMenuBarWindow(application);
     CreateStatusBarWindow(application);
     SendMessage(application, SHOW_WINDOW, 0, 0);
+    if (refused) InformationMessage("Display", LinesRefusedText(lines, ScreenHeight()).c_str());
 }
 
 void RunWindowsDialog(Window* application) {
@@ -569,13 +579,20 @@ void PrepareWindowMenu(Window* window, Pulldown* pulldown) {
             ++filled;
         }
     }
-    rows[kCloseAllRow].label = filled > 0 ? "~Close all" : nullptr;
+    // With no document the pulldown says so, in a greyed row of its own.
+    MenuSelection& first = rows[kCloseAllRow];
+    first.label = filled > 0 ? "~Close all" : kNoDocumentRow;
+    if (filled > 0)
+        first.flags &= static_cast<std::uint16_t>(~SEL_INACTIVE);
+    else
+        first.flags |= SEL_INACTIVE;
+    rows[kCloseAllRow + 1].label = filled > 0 ? kMenuSeparator : nullptr;
     int next = kFirstWindowRow + filled;
     if (more) {
         rows[next++] = rows[kMoreWindowsRow];
         if (!checked) lastRow = kMoreWindowsShownAt;
     }
-    rows[next].label = nullptr;
+    if (filled > 0) rows[next].label = nullptr;
     pulldown->lastRow = static_cast<std::int16_t>(lastRow);
 }
 

@@ -108,7 +108,7 @@ TEST_F(FrameTest, DisplayOptionsChangeTheFrameAndAreSavedOnlyBySaveOptions) {
         // No border: the title bar starts in the corner, the bars span the full width.
         EXPECT_NE(console.Char(0, 0), 0xC9);
         EXPECT_EQ(console.Row(1, 0, 7), "   File ");
-        EXPECT_EQ(console.Row(49, 0, 7), " F1=Help");
+        EXPECT_EQ(console.Row(49, 0, 7), " F1 Help");
         EXPECT_EQ(console.Char(40, 30), ' ');  // no texture
         EXPECT_EQ(console.Attr(40, 30), SchemeAttr(SCHEME_MONO, APPLICATION, STD_COLOR));
         EXPECT_EQ(settings.colorMode, 1);
@@ -135,7 +135,7 @@ TEST_F(FrameTest, DisplayOptionsChangeTheFrameAndAreSavedOnlyBySaveOptions) {
 }
 
 // A terminal that keeps its size: 43 lines are asked for and stored, but the frame keeps to
-// the rows the screen has, and the dialog shows those; with rows of no line mode it shows
+// the rows the screen has, a box says why, and the dialog shows those rows; with rows of no line mode it shows
 // none, and OK then asks for nothing.
 TEST_F(FrameTest, TheDisplayDialogShowsTheRowsTheScreenReallyHas) {
     console.SetLineModeHonoured(false);
@@ -150,6 +150,13 @@ TEST_F(FrameTest, TheDisplayDialogShowsTheRowsTheScreenReallyHas) {
         EXPECT_EQ(settings.screenLines, 43);
         EXPECT_EQ(console.Height(), 25);
         EXPECT_EQ(App()->rect.bottom, 24);
+        // Why the frame did not grow, and what to do.
+        EXPECT_TRUE(ScreenHas("The terminal stays at 25 rows: it does not"));
+        EXPECT_TRUE(ScreenHas("Make its window 43 rows tall and"));
+        console.Key(KEY_ENTER);
+    });
+    Then([this] {
+        EXPECT_FALSE(ScreenHas("The terminal stays"));
         console.Key(KEY_ALT_O, SHIFT_ALT);
         console.Type("d");
     });
@@ -250,7 +257,7 @@ TEST_F(FrameTest, TheLineCountOfTheSettingsIsSetAtStartAndPutBackAtTheEnd) {
         EXPECT_EQ(console.Height(), 50);
         EXPECT_EQ(App()->rect.bottom, 49);
         EXPECT_EQ(App()->restoreRect.bottom, 49);
-        EXPECT_EQ(console.Row(49, 1, 8), " F1=Help");
+        EXPECT_EQ(console.Row(49, 1, 8), " F1 Help");
         EXPECT_TRUE(IsRadioSelected(&Display, ID_50LINES));
     });
     Leave();
@@ -358,11 +365,29 @@ TEST_F(FrameTest, TheWindowMenuListsNineWindowsThenMore) {
     EXPECT_EQ(RunProgram(), 0);
 }
 
-TEST_F(FrameTest, WithoutDocumentsTheWindowMenuShowsNoRows) {
+// With no document the Window pulldown says so in a greyed row that only beeps; the first
+// document brings Close all back, usable.
+TEST_F(FrameTest, WithoutDocumentsTheWindowMenuSaysSo) {
     Alt(KEY_ALT_W);
     Then([this] {
-        EXPECT_TRUE(PopdownRows().empty());
-        EXPECT_EQ(console.Char(40, 3), kTexture);  // nothing drawn over the frame
+        EXPECT_EQ(PopdownRows(), std::vector<std::string>{" No document is open"});
+        console.Key(KEY_ENTER);
+    });
+    Then([this] {
+        EXPECT_EQ(console.Beeps(), 1);
+        console.Key(KEY_ESC);
+        console.Key(KEY_ESC);
+    });
+    Then([this] {
+        EXPECT_EQ(menuState.openPopdown, nullptr);
+        OpenDocuments(1);
+        console.Key(KEY_ALT_W, SHIFT_ALT);
+    });
+    Then([this] {
+        const std::vector<std::string> rows = PopdownRows();
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[0], " Close all");
+        EXPECT_NE(MenuCommandEnabled(&MainMenu, ID_CLOSEALL), 0);
         console.Key(KEY_ESC);
     });
     Leave();
@@ -579,7 +604,7 @@ TEST_F(FrameTest, ATerminalResizeResizesTheFrameWithIt) {
     Then([this] {
         EXPECT_EQ(App()->rect, MakeRect(0, 0, 99, 29));
         EXPECT_EQ(console.Char(99, 0), 0xBF);  // the box has the focus
-        EXPECT_EQ(console.Row(29, 1, 8), " F1=Help");
+        EXPECT_EQ(console.Row(29, 1, 8), " F1 Help");
         EXPECT_EQ(App()->menuBarWindow->width, 98);
         EXPECT_EQ(console.Char(95, 26), kTexture);
         EXPECT_TRUE(ScreenHas("About Kolvaran"));  // drawn again over it
@@ -697,59 +722,49 @@ TEST_F(FrameTest, ATooSmallTerminalShowsOnlyTheNoticeUntilItGrowsAgain) {
 }  // namespace
 
 namespace {
-// ------------------------------------------------------------------ help over the status bar
+// ------------------------------------------------------------------ help inside the frame
 
-// A help window for a document sits on the last rows, over the status bar; the clock, which
-// keeps ticking there, must leave the help window's bottom frame alone.
-TEST_F(FrameTest, TheClockLeavesAHelpWindowOnTheLastRowAlone) {
-    Alt(KEY_ALT_F);
-    Key('n');
-    Key(KEY_F1);
-    std::string frame;
-    Then([&] {
-        ASSERT_TRUE(ScreenHas("The Editor"));
-        frame = console.Row(24, 15, 79);
-        ASSERT_EQ(frame.front(), '\xC0');  // the help window's bottom left corner
-        console.Tick(40);
-    });
-    Then([&] {
-        EXPECT_EQ(console.Row(24, 15, 79), frame);
-        console.Key(KEY_TAB);
-    });
-    Then([&] {
-        EXPECT_EQ(console.Row(24, 15, 79), frame);
-        console.Key(KEY_ESC);
-    });
-    Then([&] {
-        EXPECT_FALSE(ScreenHas("The Editor"));
-        console.Tick(40);
-    });
-    Then([&] { EXPECT_TRUE(console.Row(24, 72, 79).find("m ") != std::string::npos); });
-    Leave();
-    EXPECT_EQ(RunProgram(), 0);
-}
-
-// The help window of a dialog control ends short of the clock: the part of the time beside it
-// still shows.
-TEST_F(FrameTest, TheClockShowsBesideAHelpWindowThatCoversPartOfIt) {
-    Alt(KEY_ALT_F);
-    Key('r');  // Printer Setup
-    Key(KEY_TAB);
-    Key(KEY_TAB);
-    Key(KEY_F1);  // on the right margin
-    std::string frame;
-    Then([&] {
-        ASSERT_TRUE(ScreenHas("Right Margin"));
-        ASSERT_EQ(console.Char(72, 24), 0xD9);  // the help window's bottom right corner
-        frame = console.Row(24, 7, 72);
-        console.Tick(40);
-    });
-    Then([&] {
-        EXPECT_EQ(console.Row(24, 7, 72), frame);
-        EXPECT_EQ(console.Char(77, 24), 'm');  // "am" or "pm" beside the window
-        console.Key(KEY_ESC);
-    });
-    Key(KEY_ESC);
+// At 80x25 a help window stays inside the frame, its shadow too: the title, the menu bar
+// and the status bar with its ticking clock stay whole, whether the help is for a document,
+// a dialog's control, or the long index.
+TEST_F(FrameTest, HelpWindowsStayInsideTheFrame) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<KeyCode, std::uint8_t>> keys;
+        const char* shows;
+        int escapes;  // to close the help and what asked for it
+    };
+    const Case cases[] = {
+        {"a document", {{KEY_ALT_F, SHIFT_ALT}, {'n', 0}, {KEY_F1, 0}}, "The Editor", 1},
+        {"a dialog control", {{KEY_ALT_F, SHIFT_ALT}, {'r', 0}, {KEY_TAB, 0}, {KEY_TAB, 0}, {KEY_F1, 0}},
+         "Right Margin", 2},
+        {"the index", {{KEY_ALT_H, SHIFT_ALT}, {'i', 0}}, "Help Index", 1},
+    };
+    auto inside = [](const Window* help, const Window* app) {
+        const Rect area = ClientAreaRect(app);
+        return help->rect.left >= area.left && help->rect.top >= area.top &&
+               help->rect.right + 1 <= area.right && help->rect.bottom + 1 <= area.bottom;
+    };
+    for (const Case& k : cases) {
+        Keys(k.keys);
+        Then([this, k, inside] {
+            SCOPED_TRACE(k.what);
+            ASSERT_TRUE(ScreenHas(k.shows));
+            const Window* help = nullptr;
+            for (Window* w = windowSystem.builtFirst; w != nullptr; w = w->builtNext)
+                if (w->windowClass == HELPBOX) help = w;
+            ASSERT_NE(help, nullptr);
+            EXPECT_TRUE(inside(help, App())) << help->rect.left << "," << help->rect.top << "-"
+                                             << help->rect.right << "," << help->rect.bottom;
+            EXPECT_NE(console.Row(0).find("Kolvaran"), std::string::npos);
+            EXPECT_EQ(console.Row(1, 1, 40), "   File  Edit  Search  Options  Window  ");
+            console.Tick(40);
+        });
+        Then([this, k] {
+            EXPECT_NE(console.Row(24, 72, 79).find("m "), std::string::npos) << k.what << ": the clock";
+            for (int i = 0; i < k.escapes; ++i) console.Key(KEY_ESC);
+        });
+    }
     Leave();
     EXPECT_EQ(RunProgram(), 0);
 }

@@ -147,3 +147,53 @@ TEST_F(BootCommandsTest, ARunKeptFromEndingByADocumentLeavesNoRunBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+// Add, Select and Delete say in the status bar what they did, with no box to close: an
+// Autoexec entry added, the one in force selected again, the new one deleted.
+TEST_F(BootCommandsTest, AddSelectAndDeleteSayWhatTheyDidInTheStatusBar) {
+    PutSettingsInForce(home / "Kolvaran.cfg", "auto000.kv", "");
+    TestDrives::Write(home / "auto000.kv", "rem plain\r\n");
+    TestDrives::Write(c / "AUTOEXEC.BAT", "rem plain\r\n");
+    TestDrives::Write(home / "desc.kv", RecordBytesByHand("Plain", "auto000.kv", "", "", 0, ENTRY_AUTOEXEC));
+    auto status = [this] { return console.Row(24); };
+    Alt(KEY_ALT_O);
+    Key('a');
+    Key('a');
+    Then([this] {
+        ASSERT_TRUE(ScreenHas("Description"));
+        console.Type("Games");
+        console.Key(KEY_ENTER);
+    });
+    Then([this, status] {
+        EXPECT_NE(status().find("Added the Autoexec entry \"Games\" (auto001.kv)"), std::string::npos) << status();
+        EXPECT_FALSE(ScreenHas("Description"));
+        console.Key(KEY_ALT_O, SHIFT_ALT).Type("as");
+    });
+    Then([this] {
+        ASSERT_TRUE(ScreenHas("Select An Autoexec.bat Entry"));
+        console.Key(KEY_ENTER);  // Plain, the entry in force
+    });
+    Then([this, status] {
+        EXPECT_NE(status().find("Selected \"Plain\": the boot files already held it"), std::string::npos) << status();
+        console.Key(KEY_ALT_O, SHIFT_ALT).Type("ad");
+    });
+    Then([this] { console.Key(KEY_DN).Key(KEY_ENTER); });
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Delete \"Games\" and its file?"));
+        console.Type("y");
+    });
+    Then([this, status] {
+        EXPECT_NE(status().find("Deleted the Autoexec entry \"Games\""), std::string::npos) << status();
+        console.Tick(19);
+    });
+    // Four seconds on, the notice has gone.
+    for (int second = 2; second <= 4; ++second) Then([this] { console.Tick(19); });
+    Then([status] { EXPECT_EQ(status().find("Deleted"), std::string::npos) << status(); });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_FALSE(HomeFileExists("auto001.kv"));
+}
+
+}  // namespace

@@ -16,6 +16,7 @@
 #include "boot/error_report.h"
 #include "boot/fixed_text.h"
 #include "app/list_dialogs.h"
+#include "app/statusbar.h"
 #include "boot/settings.h"
 #include "core/command_ids.h"
 #include "menus_dialogs/message_box.h"
@@ -55,6 +56,8 @@ constexpr EntryKind kConfig = {
     "Cannot open config.sys entry file", "Writing Config.sys",
 };
 
+const char* KindName(const EntryKind& kind) { return kind.type == ENTRY_AUTOEXEC ? "Autoexec" : "Config"; }
+
 const EntryKind& Partner(const EntryKind& kind) { return kind.type == ENTRY_AUTOEXEC ? kConfig : kAutoexec; }
 
 // The description field refuses what its record cannot hold, so nothing is cut unseen.
@@ -81,13 +84,17 @@ void AddEntry(const EntryKind& kind) {
     WriteTemplateText(&Description, ID_DESCADD, EDITBOX, record.description.data());
     if (!RunDialog(nullptr, &Description, true, DescriptionDialogProc)) return;
     const char* description = ReadTemplateText(&Description, ID_DESCADD, EDITBOX);
-    AddBootEntry(kind.type, description != nullptr ? description : "");
+    if (!AddBootEntry(kind.type, description != nullptr ? description : "")) return;
+    ShowNotice(std::string("Added the ") + KindName(kind) + " entry \"" + FieldText(record.description) + "\" (" +
+               FieldText(record.*(kind.ownFile)) + ")");
 }
 
 void DeleteEntry(const EntryKind& kind) {
     SetListTitle(kind.deleteTitle);
     if (!kind.choose() || !ConfirmDeletion(catalogue.*(kind.workRecord))) return;
-    DeleteBootEntry(kind.type, catalogue.*(kind.workRecord));
+    const std::string description = FieldText((catalogue.*(kind.workRecord)).description);
+    if (DeleteBootEntry(kind.type, catalogue.*(kind.workRecord)))
+        ShowNotice(std::string("Deleted the ") + KindName(kind) + " entry \"" + description + "\"");
 }
 
 void EditEntry(const EntryKind& kind) {
@@ -163,6 +170,10 @@ int Select(const EntryKind& kind) {
         once ? ChangeBootPairPending(PendingKind::Once, *pair, DescribeEntryPair(record), show, handEdits)
              : ChangeToRecord(record, kind.type == ENTRY_CONFIG, show, handEdits, &differs);
     if (change == BootChange::Failed) return 0;
+    // A restart follows a change of the configuration; without one the user is told here.
+    if (!differs)
+        ShowNotice("Selected \"" + FieldText(record.description) + "\": the boot files " +
+                   (change == BootChange::Changed ? "now hold it" : "already held it"));
     return differs ? 3 : 1;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "app/command_hooks.h"
+#include "app/statusbar.h"
 #include "boot/catalogue.h"
 #include "app/menu_tables.h"
 #include "app/printing.h"
@@ -17,6 +18,7 @@
 #include "core/command_ids.h"
 #include "core/messages.h"
 #include "core/normal.h"
+#include "menus_dialogs/dialog.h"
 #include "menus_dialogs/file_dialogs.h"
 #include "menus_dialogs/message_box.h"
 #include "platform/dos_files.h"
@@ -359,18 +361,34 @@ int SaveDocument(Window* window, int saveAs) {
         StorePath(window, target);
         SetWindowTitle(window, FileNamePart(target).c_str());
     }
+    SendMessage(window, BORDER, 0, 0);  // the change mark goes
+    ShowNotice("Saved " + target);
     return 1;
 }
 
 void ShowCursorPosition(Window* window) {
     if (window == nullptr) return;
     char text[40];
-    std::snprintf(text, sizeof text, "Line:%4d  Column: %2d", window->cursorLine,
-                  window->cursorColumn);
+    // Counted from 1, as kv check and every other editor count lines.
+    std::snprintf(text, sizeof text, "Line:%4d  Column: %2d", window->cursorLine + 1,
+                  window->cursorColumn + 1);
     SendMessage(window->parentWindow, ADDSTATUS, PtrParam(text), 0);
 }
 
-int DocumentWindowProc(Window* window, int message, MessageParam p1, MessageParam p2) {
+namespace {
+
+// The frame of a changed document carries a mark before its title, so that what is not
+// saved shows; the title itself (the Window menu, the save question) stays the name.
+int PaintDocumentFrame(Window* window, MessageParam p1, MessageParam p2) {
+    if (window->textModified == 0) return DefaultProc(window, BORDER, p1, p2);
+    const std::string title = window->titleText;
+    window->titleText = kChangeMark + title;
+    const int result = DefaultProc(window, BORDER, p1, p2);
+    window->titleText = title;
+    return result;
+}
+
+int DocumentMessage(Window* window, int message, MessageParam p1, MessageParam p2) {
     switch (message) {
     case COMMAND:
         if (cutPasteWindow == window) cutPasteWindow = nullptr;
@@ -410,6 +428,18 @@ int DocumentWindowProc(Window* window, int message, MessageParam p1, MessagePara
         break;
     }
     return DefaultProc(window, message, p1, p2);
+}
+
+}  // namespace
+
+int DocumentWindowProc(Window* window, int message, MessageParam p1, MessageParam p2) {
+    if (message == BORDER) return PaintDocumentFrame(window, p1, p2);
+    if (message == CLOSE_WINDOW) return DocumentMessage(window, message, p1, p2);
+    const bool changed = window->textModified != 0;
+    const int result = DocumentMessage(window, message, p1, p2);
+    // Typing, a command or an undo changed whether the text is saved: the mark follows.
+    if (IsLiveWindow(window) && (window->textModified != 0) != changed) SendMessage(window, BORDER, 0, 0);
+    return result;
 }
 
 void ApplyTabWidth(int width) {

@@ -13,6 +13,8 @@
 #include "platform/key_codes.h"
 
 inline constexpr const char* kUntitled = "Untitled";
+// Before the title in the frame of a document with unsaved changes.
+inline constexpr const char* kChangeMark = "*";
 
 // ---- The commands of the application window (MainWindowProc)
 
@@ -60,7 +62,7 @@ Window* OpenOrFocusDocument(Window* parent, const char* path);
 // `saveAs` is 1. 1 when the file was written; a file that cannot be written is reported and
 // stays as it was, and the document keeps its name and stays changed.
 int SaveDocument(Window* window, int saveAs);
-// "Line:%4d  Column: %2d" in the status bar of the document's parent.
+// "Line:%4d  Column: %2d", both counted from 1, in the status bar of the document's parent.
 void ShowCursorPosition(Window* window);
 // Ctrl+W closes a document as Ctrl+F4 does: terminals and desktops keep Ctrl+F4 and Alt+Space
 // (the system menu) for themselves, and none keeps Ctrl+W.

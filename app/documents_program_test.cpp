@@ -45,11 +45,11 @@ TEST_F(DocumentProgramTest, OpenAFileWithTheMouseEditAndSaveIt) {
     Then([this] {
         EXPECT_TRUE(ScreenHas("LETTER.TXT"));
         EXPECT_TRUE(ScreenHas("Dear Sir,"));
-        EXPECT_TRUE(ScreenHas("Line:   0  Column:  0"));
+        EXPECT_TRUE(ScreenHas("Line:   1  Column:  1"));
         console.Type("Hi ");
     });
     Then([this] {
-        EXPECT_TRUE(ScreenHas("Line:   0  Column:  3"));
+        EXPECT_TRUE(ScreenHas("Line:   1  Column:  4"));
         console.Key(KEY_ALT_V, SHIFT_ALT);
     });
     Then([this] {
@@ -255,7 +255,7 @@ TEST_F(DocumentProgramTest, ATypedCharacterAndADownSendOnlyTheirCellsAndTheCurso
     });
     Then([&] {
         ASSERT_TRUE(ScreenHas("Line 1 keyboard"));
-        ASSERT_TRUE(ScreenHas("Line:   0  Column:  0"));
+        ASSERT_TRUE(ScreenHas("Line:   1  Column:  1"));
         frame();
         console.Type("x");
     });
@@ -266,7 +266,7 @@ TEST_F(DocumentProgramTest, ATypedCharacterAndADownSendOnlyTheirCellsAndTheCurso
             // The row from the typed character on, a colour for it and one for the status
             // bar, a move there, the column's changed digits and a move back.
             const std::size_t back = std::to_string(console.CursorColumn() + 1).size() + 5;
-            const std::size_t budget = lineLength + 1 + 10 + 8 + (typed == 10 ? 2 : 1) + back;
+            const std::size_t budget = lineLength + 1 + 10 + 8 + (typed == 9 ? 2 : 1) + back;
             // (The first follows a whole frame that left other colours in force.)
             if (typed > 1) {
                 EXPECT_LE(out.size(), budget) << typed << ": " << testing::PrintToString(out);
@@ -283,17 +283,120 @@ TEST_F(DocumentProgramTest, ATypedCharacterAndADownSendOnlyTheirCellsAndTheCurso
             // one) and the move back to the cursor.
             const std::size_t back = std::to_string(console.CursorRow() + 1).size() +
                                      std::to_string(console.CursorColumn() + 1).size() + 4;
-            EXPECT_LE(out.size(), 8 + (line == 10 ? 2u : 1u) + back) << line << ": " << testing::PrintToString(out);
+            EXPECT_LE(out.size(), 8 + (line == 9 ? 2u : 1u) + back) << line << ": " << testing::PrintToString(out);
             EXPECT_EQ(out.find("\x1b[?25"), std::string::npos) << line << ": " << testing::PrintToString(out);
             if (line < 12) console.Key(KEY_DN);
         });
     }
-    Then([this] { EXPECT_TRUE(ScreenHas("Line:  12  Column: 11")); });
+    Then([this] { EXPECT_TRUE(ScreenHas("Line:  13  Column: 12")); });
     Alt(KEY_ALT_X);
     Then([this] {
         EXPECT_TRUE(ScreenHas("Exit Kolvaran?"));
         console.Type("y");
     });
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Text changed. Save it?"));
+        console.Type("n");
+    });
+    EXPECT_EQ(RunProgram(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The keys of today's editors, typed as a user does, beside the keys of the menus: Ctrl+O
+// opens, Ctrl+X/C/V go through the clipboard, Ctrl+Z undoes step by step, Ctrl+F searches,
+// Ctrl+S saves and Ctrl+Q leaves with the usual questions. A pasted control character is
+// text, never a command.
+TEST_F(DocumentProgramTest, TheKeysOfTodaysEditorsOpenEditSaveAndLeave) {
+    const std::filesystem::path letter = c / "DOCS" / "LETTER.TXT";
+    Keys({{KEY_CTRL_O, SHIFT_CTRL}});
+    Then([this] {
+        ASSERT_TRUE(ScreenHas("Open File"));
+        console.Type("C:\\DOCS\\LETTER.TXT");
+        console.Key(KEY_ENTER);
+    });
+    Then([this] {
+        ASSERT_TRUE(ScreenHas("Dear Sir,"));
+        // "Dear " cut, pasted after "Sir,", then copied and pasted at the end of the line.
+        console.Key(KEY_CTRL_RIGHT, SHIFT_LEFT | SHIFT_CTRL).Shift(0).Key(KEY_CTRL_X, SHIFT_CTRL);
+        console.Key(KEY_END).Key(KEY_CTRL_V, SHIFT_CTRL);
+        console.Key(KEY_HOME).Key(KEY_END, SHIFT_LEFT).Shift(0).Key(KEY_CTRL_C, SHIFT_CTRL);
+        console.Key(KEY_END).Key(KEY_CTRL_V, SHIFT_CTRL);
+    });
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Sir,Dear Sir,Dear "));
+        console.Key(KEY_CTRL_Z, SHIFT_CTRL);  // the second paste
+    });
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Sir,Dear  "));
+        console.Key(KEY_CTRL_S, SHIFT_CTRL);
+    });
+    Then([this, letter] {
+        EXPECT_EQ(platform::TestDrives::Read(letter), "Sir,Dear \r\nYours.\r\n");
+        console.Key(KEY_CTRL_Z, SHIFT_CTRL).Key(KEY_CTRL_Z, SHIFT_CTRL);  // the first paste, the cut
+        console.Key(KEY_CTRL_F, SHIFT_CTRL);
+    });
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Search Text"));
+        console.Key(KEY_ESC);
+    });
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Dear Sir,"));
+        console.Paste("\x13\x11");  // Ctrl+S and Ctrl+Q as bytes of a paste
+    });
+    Then([this, letter] {
+        EXPECT_FALSE(ScreenHas("Exit Kolvaran?"));
+        EXPECT_EQ(platform::TestDrives::Read(letter), "Sir,Dear \r\nYours.\r\n");
+        console.Key(KEY_CTRL_Q, SHIFT_CTRL);
+    });
+    AnswerExit(true);
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Text changed. Save it?"));
+        console.Type("y");
+    });
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(platform::TestDrives::Read(letter), "Dear Sir,\r\nYours.\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+// A changed document shows a mark before its name in the frame; Save takes it away and
+// says in the status bar what it wrote. The name itself (the Window menu) has no mark.
+TEST_F(DocumentProgramTest, TheChangeMarkComesWithTypingAndGoesWithSave) {
+    const std::filesystem::path letter = c / "DOCS" / "LETTER.TXT";
+    Keys({{KEY_CTRL_O, SHIFT_CTRL}});
+    Then([this] {
+        console.Type("C:\\DOCS\\LETTER.TXT");
+        console.Key(KEY_ENTER);
+    });
+    Then([this] {
+        ASSERT_TRUE(ScreenHas(" LETTER.TXT "));
+        EXPECT_FALSE(ScreenHas("*LETTER.TXT"));
+        console.Type("P.S. ");
+    });
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("*LETTER.TXT"));
+        console.Key(KEY_ALT_W, SHIFT_ALT);
+    });
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("1. LETTER.TXT"));
+        console.Key(KEY_ESC);
+        console.Key(KEY_ESC);
+        console.Key(KEY_CTRL_S, SHIFT_CTRL);
+    });
+    Then([this, letter] {
+        EXPECT_FALSE(ScreenHas("*LETTER.TXT"));
+        EXPECT_TRUE(ScreenHas(" LETTER.TXT "));
+        EXPECT_NE(console.Row(24).find("Saved C:\\DOCS\\LETTER.TXT"), std::string::npos) << console.Row(24);
+        EXPECT_EQ(platform::TestDrives::Read(letter), "P.S. Dear Sir,\r\nYours.\r\n");
+        console.Key(KEY_CTRL_Z, SHIFT_CTRL);  // a change again
+    });
+    Then([this] { EXPECT_TRUE(ScreenHas("*LETTER.TXT")); });
+    Leave();
     Then([this] {
         EXPECT_TRUE(ScreenHas("Text changed. Save it?"));
         console.Type("n");

@@ -432,17 +432,17 @@ TEST_F(DocumentTest, AFileAtTheEditorsLimitOpensAndSavesWhole) {
 
 TEST_F(DocumentTest, TheStatusBarShowsTheCursorPositionOfTheDocumentInFocus) {
     Command(ID_NEW);
-    EXPECT_EQ(Status(), "Line:   0  Column:  0");
-    Keys("ab\rc");
     EXPECT_EQ(Status(), "Line:   1  Column:  1");
+    Keys("ab\rc");
+    EXPECT_EQ(Status(), "Line:   2  Column:  2");
     Window* first = Documents()[0];
     Command(ID_NEW);
-    EXPECT_EQ(Status(), "Line:   0  Column:  0");
+    EXPECT_EQ(Status(), "Line:   1  Column:  1");
     // Repainting the other window leaves the status of the one being edited.
     SendMessage(first, PAINT, 0, 0);
-    EXPECT_EQ(Status(), "Line:   0  Column:  0");
-    SendMessage(first, SETFOCUS, 1, 0);
     EXPECT_EQ(Status(), "Line:   1  Column:  1");
+    SendMessage(first, SETFOCUS, 1, 0);
+    EXPECT_EQ(Status(), "Line:   2  Column:  2");
     SendMessage(app, SETFOCUS, 1, 0);
     EXPECT_EQ(Status(), "");
 }

@@ -42,8 +42,9 @@ protected:
 
     // Runs kv until it ends; the queued steps run whenever it waits, and all of them must
     // have run by its end.
-    int RunProgram(ConsoleEvents events = {}, const char* homeArgument = nullptr) {
-        const int status = RunKolvaran(nullptr, events, homeArgument);
+    int RunProgram(ConsoleEvents events = {}, const char* homeArgument = nullptr,
+                   const std::vector<std::string>& documents = {}) {
+        const int status = RunKolvaran(nullptr, events, homeArgument, documents);
         EXPECT_EQ(console.PendingSteps(), 0u) << "the program ended before every step ran";
         return status;
     }

@@ -1,7 +1,9 @@
 // kv: the boot-configuration manager, on the user's terminal.
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "app/application.h"
 #include "boot/command_line.h"
@@ -60,7 +62,9 @@ int main(int argc, char** argv) {
     events.holdQuitSignals = [] { terminal->HoldQuitSignals(); };
     int status = 0;
     try {
-        status = RunKolvaran(argc > 0 ? argv[0] : nullptr, events, argc > 1 ? argv[1] : nullptr);
+        // kv HOME FILE...: the files open in the editor.
+        const std::vector<std::string> documents(argv + std::min(argc, 2), argv + argc);
+        status = RunKolvaran(argc > 0 ? argv[0] : nullptr, events, argc > 1 ? argv[1] : nullptr, documents);
     } catch (const std::exception& e) {
         PutTerminalBack(console);
         std::fprintf(stderr, "kv: %s\n", e.what());

@@ -46,7 +46,7 @@ TEST_P(MenuBarDialogsTest, EachOpensOnThePresentedScreen) {
             console.Key(KEY_TAB).Key(KEY_TAB).Type(" ").Key(KEY_ENTER);
         });
         Then([this] {
-            EXPECT_EQ(console.PresentedRow(24).find("F1=Help"), std::string::npos);
+            EXPECT_EQ(console.PresentedRow(24).find("F1 Help"), std::string::npos);
             console.Key(KEY_ESC);  // a step of its own, so the one above sees the screen
         });
     }
@@ -56,7 +56,7 @@ TEST_P(MenuBarDialogsTest, EachOpensOnThePresentedScreen) {
         if (o.shows == nullptr) continue;
         Then([this, o, statusBar] {
             EXPECT_TRUE(PresentedHas(o.shows)) << o.shows << (statusBar ? "" : " without the status bar");
-            EXPECT_EQ(console.PresentedRow(24).find("F1=Help") != std::string::npos, statusBar) << o.shows;
+            EXPECT_EQ(console.PresentedRow(24).find("F1 Help") != std::string::npos, statusBar) << o.shows;
             console.Key(KEY_ESC);
         });
     }

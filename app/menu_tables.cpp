@@ -3,15 +3,17 @@
 #include <array>
 
 #include "controls/clipboard.h"
+#include "controls/editbox_undo.h"
 #include "core/command_ids.h"
 #include "platform/key_codes.h"
 
 namespace {
 
 // A row's help topic is its command's name.
+// `otherKey`: the key today's editors give the command, beside the row's own.
 constexpr MenuSelection Item(const char* label, CommandRef command, KeyCode hotKey = 0,
-                             std::uint16_t flags = 0) {
-    return MenuSelection{label, command.Id(), hotKey, flags, command.HelpTopic()};
+                             std::uint16_t flags = 0, KeyCode otherKey = 0) {
+    return MenuSelection{label, command.Id(), hotKey, flags, command.HelpTopic(), otherKey};
 }
 constexpr MenuSelection kSeparator{kMenuSeparator, 0, 0, 0, nullptr};
 // A row whose label the application fills in at run time.
@@ -25,10 +27,10 @@ constexpr MainPulldowns CompiledMainMenu() {
     return MainPulldowns{{
         {"~File", PrepareFileMenu, "Read/write/print files. Go to DOS", -1, 0,
          {Item("~New", ID_NEW),
-          Item("~Open...", ID_OPEN),
+          Item("~Open...", ID_OPEN, 0, 0, KEY_CTRL_O),
           Item("R~un a Pragram", ID_PROGEXEC, KEY_ALT_R),
           kSeparator,
-          Item("Sa~ve", ID_SAVE, KEY_ALT_V, SEL_INACTIVE),
+          Item("Sa~ve", ID_SAVE, KEY_ALT_V, SEL_INACTIVE, KEY_CTRL_S),
           Item("Save ~as...", ID_SAVEAS, 0, SEL_INACTIVE),
           kSeparator,
           Item("~Print", ID_PRINT, 0, SEL_INACTIVE),
@@ -36,20 +38,20 @@ constexpr MainPulldowns CompiledMainMenu() {
           kSeparator,
           Item("~DOS", ID_DOS),
           Item("Re~boot", ID_REBOOT, KEY_ALT_B),
-          Item("E~xit", ID_EXIT, KEY_ALT_X)}},
+          Item("E~xit", ID_EXIT, KEY_ALT_X, 0, KEY_CTRL_Q)}},
         {"~Edit", PrepareEditMenu, "Clipboard, delete text, paragraph", -1, 0,
-         {Item("~Undo", ID_UNDO, KEY_ALT_BS, SEL_INACTIVE),
+         {Item("~Undo", ID_UNDO, KEY_ALT_BS, SEL_INACTIVE, KEY_CTRL_Z),
           kSeparator,
-          Item("Cu~t", ID_CUT, KEY_SHIFT_DEL, SEL_INACTIVE),
-          Item("~Copy", ID_COPY, KEY_CTRL_INS, SEL_INACTIVE),
-          Item("~Paste", ID_PASTE, KEY_SHIFT_INS, SEL_INACTIVE),
+          Item("Cu~t", ID_CUT, KEY_SHIFT_DEL, SEL_INACTIVE, KEY_CTRL_X),
+          Item("~Copy", ID_COPY, KEY_CTRL_INS, SEL_INACTIVE, KEY_CTRL_C),
+          Item("~Paste", ID_PASTE, KEY_SHIFT_INS, SEL_INACTIVE, KEY_CTRL_V),
           kSeparator,
           Item("Cl~ear", ID_CLEAR, 0, SEL_INACTIVE),
           Item("~Delete", ID_DELETETEXT, KEY_DEL, SEL_INACTIVE),
           kSeparator,
           Item("Pa~ragraph", ID_PARAGRAPH, KEY_ALT_P, SEL_INACTIVE)}},
         {"~Search", PrepareSearchMenu, "Search and replace", -1, 0,
-         {Item("~Search...", ID_SEARCH, 0, SEL_INACTIVE),
+         {Item("~Search...", ID_SEARCH, 0, SEL_INACTIVE, KEY_CTRL_F),
           Item("~Replace...", ID_REPLACE, 0, SEL_INACTIVE),
           Item("~Next", ID_SEARCHNEXT, KEY_F3, SEL_INACTIVE)}},
         {"~Options", nullptr, "Editor, display and configuration options", -1, 0,
@@ -188,7 +190,7 @@ void PrepareEditMenu(Window* window, Pulldown*) {
     MenuEnableCommand(&MainMenu, ID_PARAGRAPH);
     if ((window->attributes & ATTR_READONLY) == 0 && clipboard.holdsText)
         MenuEnableCommand(&MainMenu, ID_PASTE);
-    if (!window->undoText.empty()) MenuEnableCommand(&MainMenu, ID_UNDO);
+    if (CanUndo(window)) MenuEnableCommand(&MainMenu, ID_UNDO);
 }
 
 void PrepareSearchMenu(Window* window, Pulldown*) {

@@ -71,15 +71,15 @@ void PrintTo(const ExpectedPulldown& c, std::ostream* os) { *os << c.name; }
 
 const std::vector<ExpectedPulldown>& MainMenuPulldowns() {
     static const std::vector<ExpectedPulldown> expected = {
-        {"File", KEY_ALT_F, 0, 3, 28,
-         {" New", " Open...", " Run a Pragram    [Alt+R]", "-", " Save             [Alt+V]",
-          " Save as...", "-", " Print", " Printer Setup...", "-", " DOS",
-          " Reboot           [Alt+B]", " Exit             [Alt+X]"}},
-        {"Edit", KEY_ALT_E, 1, 9, 25,
-         {" Undo      [Alt+BS]", "-", " Cut       [Shift+Del]", " Copy      [Ctrl+Ins]",
-          " Paste     [Shift+Ins]", "-", " Clear", " Delete    [Del]", "-",
-          " Paragraph [Alt+P]"}},
-        {"Search", KEY_ALT_S, 2, 15, 19, {" Search...", " Replace...", " Next       [F3]"}},
+        {"File", KEY_ALT_F, 0, 3, 36,
+         {" New", " Open...          [Ctrl+O]", " Run a Pragram    [Alt+R]", "-",
+          " Save             [Alt+V, Ctrl+S]", " Save as...", "-", " Print", " Printer Setup...", "-",
+          " DOS", " Reboot           [Alt+B]", " Exit             [Alt+X, Ctrl+Q]"}},
+        {"Edit", KEY_ALT_E, 1, 9, 33,
+         {" Undo      [Alt+BS, Ctrl+Z]", "-", " Cut       [Shift+Del, Ctrl+X]",
+          " Copy      [Ctrl+Ins, Ctrl+C]", " Paste     [Shift+Ins, Ctrl+V]", "-", " Clear",
+          " Delete    [Del]", "-", " Paragraph [Alt+P]"}},
+        {"Search", KEY_ALT_S, 2, 15, 23, {" Search...  [Ctrl+F]", " Replace...", " Next       [F3]"}},
         {"Options", KEY_ALT_O, 3, 23, 28,
          {" Display...", "-", " Boot Drive", " Home Directory", " Show Configuration", "-",
           " Programs                \x10", " Autoexec                \x10",
@@ -300,7 +300,7 @@ TEST_P(PrepareHooks, SetTheRowsFromTheFocusedWindow) {
     if (c.windowClass >= 0) {
         Window* w = CreateChild(c.windowClass, c.attributes, DocumentProc);
         if (c.block) w->blockEndColumn = 3;
-        if (c.undo) w->undoText = {'x', '\0'};
+        if (c.undo) w->undoSteps.push_back({"x", 0});
     }
     // Each hook runs when its pulldown opens.
     for (KeyCode key : {KEY_ALT_F, KEY_ALT_E, KEY_ALT_S}) {
@@ -412,29 +412,40 @@ TEST_F(TallScreenMenuTest, TheCheckMarkIsADiamondOnMoreThan25Rows) {
 
 // ------------------------------------------------------------------ status hints
 
+// The menu's keys, then the hint of the highlighted title in the room right of them up to
+// the time; back in the document, its own keys.
 TEST_F(AppMenuTest, TheStatusBarShowsTheHintOfTheHighlightedTitle) {
     Window* doc = CreateDocument();
-    auto centred = [](const std::string& hint) {
+    auto shown = [](const std::string& keys, const std::string& hint) {
         std::string row(80, ' ');
-        row.replace(1, 7, "F1=Help");
-        row.replace((80 - hint.size()) / 2, hint.size(), hint);
+        row.replace(1, keys.size(), keys);
+        const std::size_t from = keys.size() + 3, room = 72 - 1 - from;
+        row.replace(from + (room - hint.size()) / 2, hint.size(), hint);
         row.replace(72, 8, " 1:05pm ");  // the status bar has the time from the start
         return row;
     };
+    const std::string menuKeys = "F1 Help  Enter Choose  Esc Back";
     Press(KEY_F10);
-    EXPECT_EQ(StatusRow(), centred("Read/write/print files. Go to DOS"));
+    EXPECT_EQ(StatusRow(), shown(menuKeys, "Read/write/print files. Go to DOS"));
     Press(KEY_RIGHT);
-    EXPECT_EQ(StatusRow(), centred("Clipboard, delete text, paragraph"));
+    EXPECT_EQ(StatusRow(), shown(menuKeys, "Clipboard, delete text, paragraph"));
+    Press(KEY_RIGHT);
+    Press(KEY_RIGHT);
+    // Too long beside every key: the last key gives way.
+    EXPECT_EQ(StatusRow(), shown("F1 Help  Enter Choose", "Editor, display and configuration options"));
     Press(KEY_LEFT);
     Press(KEY_LEFT);
-    EXPECT_EQ(StatusRow(), centred("Get help"));
     Press(KEY_LEFT);
-    EXPECT_EQ(StatusRow(), centred("Select/close document windows"));
+    Press(KEY_LEFT);
+    EXPECT_EQ(StatusRow(), shown(menuKeys, "Get help"));
+    Press(KEY_LEFT);
+    EXPECT_EQ(StatusRow(), shown(menuKeys, "Select/close document windows"));
     Press(KEY_ENTER);  // an open pulldown shows no hint
-    EXPECT_EQ(StatusRow(), centred(""));
+    EXPECT_EQ(StatusRow(), shown(menuKeys, ""));
     Press(KEY_ESC);
-    EXPECT_EQ(StatusRow(), centred(""));
     EXPECT_EQ(focusWindow, doc);
+    FollowFocusInStatusBar(statusBar);  // as the program does after every pass
+    EXPECT_EQ(StatusRow(), shown("F1 Help  F10 Menu  Ctrl+S Save  Alt+X Exit", ""));
 }
 
 }  // namespace

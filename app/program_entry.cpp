@@ -102,6 +102,7 @@ void ProgramPass() {
     bool cleared = consoleEvents.takeResized != nullptr && consoleEvents.takeResized();
     if (WaitWhileTooSmall()) cleared = true;
     FollowScreenSize(mainWindowState.applicationWindow, cleared);
+    if (Window* application = mainWindowState.applicationWindow) FollowFocusInStatusBar(application->statusBarWindow);
 }
 
 void SearchCommand(Window* editor, int command) {
@@ -171,7 +172,8 @@ void RegisterKolvaranClasses() {
     });
 }
 
-int RunKolvaran(const char* programPath, ConsoleEvents events, const char* homeArgument) {
+int RunKolvaran(const char* programPath, ConsoleEvents events, const char* homeArgument,
+                const std::vector<std::string>& documents) {
     consoleEvents = events;
     SetPassHook(ProgramPass);
     int status = 0;
@@ -205,6 +207,7 @@ int RunKolvaran(const char* programPath, ConsoleEvents events, const char* homeA
             if (auto undone = UndoOneShotAfterBoot()) InformationMessage("One-Shot Boot", undone->c_str());
             SendMessage(application, SETFOCUS, 1, 0);
             ShowRecoveredDocuments();
+            for (const std::string& document : documents) OpenDocumentFile(application, document);
             SendMessage(application, COMMAND, ID_PROGEXEC, 0);
             RunMessageLoop();
         }
@@ -247,6 +250,7 @@ void ResetKolvaranState() {
     ResetMenuTables();
     ResetDialogTemplates();
     ResetSettings();
+    ResetStatusBar();
     ResetCatalogueState();
     ResetProgramData();
     ResetErrorReports();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Installs the class procedures of every layer, the help and system-menu services and the
 // error reports, as the program has them.
@@ -30,8 +31,11 @@ struct ConsoleEvents {
 // is the first argument (the help file is looked for beside the program); null keeps what
 // the platform knows. `homeArgument` is the argument install puts after KV.EXE
 // ("C:\TOOLS\KV"): the home when no handover file is there; null or anything else leaves
-// the default.
-int RunKolvaran(const char* programPath, ConsoleEvents events = {}, const char* homeArgument = nullptr);
+// the default. `documents` (DOS paths, from the command line after the home) open in the
+// editor before the "Run A Program" list shows, so that cancelling the list leaves the
+// user in them.
+int RunKolvaran(const char* programPath, ConsoleEvents events = {}, const char* homeArgument = nullptr,
+                const std::vector<std::string>& documents = {});
 
 // The least screen the program works on: the largest dialogs that cannot be narrowed (Open
 // File, Save As: two lists and a column of buttons side by side) with their shadow; wider

@@ -29,7 +29,7 @@ TEST_F(EntryTest, StartsOnTheDefaultDriveAndAltF4WithYesWritesExit) {
         EXPECT_NE(console.Row(0).find("Kolvaran v 1.1"), std::string::npos);
         EXPECT_EQ(console.Row(1, 1, 40), "   File  Edit  Search  Options  Window  ");
         EXPECT_EQ(console.Char(40, 12), 176);
-        EXPECT_EQ(console.Row(24, 1, 8), " F1=Help");
+        EXPECT_EQ(console.Row(24, 1, 8), " F1 Help");
         EXPECT_EQ(console.Char(0, 0), 0xC9);  // the double frame of the focused window
         // In the colours of the colour scheme.
         const ColorPair client = BuiltInScheme(SCHEME_COLOR).rows[APPLICATION][STD_COLOR];
@@ -335,6 +335,27 @@ TEST_F(EntryTest, TheHomeComesFromTheArgumentAfterKvExe) {
         EXPECT_EQ(std::filesystem::exists(tools / "kv.run"), found);
         std::filesystem::remove(tools / "kv.run");
     }
+}
+
+// kv HOME FILE...: the files are open behind the first list, so cancelling it leaves the
+// user in them; a file that is not there is said so, and the others still open.
+TEST_F(EntryTest, FilesAfterTheHomeOpenInTheEditorBehindTheFirstList) {
+    platform::TestDrives::Write(c / "README.TXT", "Welcome to the demo\r\n");
+    console.ClearScript();
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("No such file as"));
+        console.Key(KEY_ENTER);
+    });
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Run A Program"));
+        console.Key(KEY_ESC);
+    });
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("README.TXT"));
+        EXPECT_TRUE(ScreenHas("Welcome to the demo"));
+    });
+    Leave();
+    EXPECT_EQ(RunProgram({}, "C:\\kolvaran", {"C:\\MISSING.TXT", "C:\\README.TXT"}), 0);
 }
 
 // Without a handover file or an argument, the home is the one the boot drive's start line

@@ -1,5 +1,6 @@
 #include "app/programs.h"
 
+
 #include <string_view>
 
 #include "boot/boot_check.h"
@@ -12,6 +13,7 @@
 #include "boot/error_report.h"
 #include "boot/fixed_text.h"
 #include "app/list_dialogs.h"
+#include "app/statusbar.h"
 #include "boot/entry_files.h"
 #include "boot/program_file.h"
 #include "boot/settings.h"
@@ -91,7 +93,9 @@ void AddProgram() {
     ClearRecord(catalogue.programRecord);
     ResetProgramData();
     if (!EditProgramDialog("*.exe")) return;
-    AddProgramEntry();
+    if (AddProgramEntry())
+        ShowNotice("Added the program \"" + FieldText(catalogue.programRecord.description) + "\" (" +
+                   FieldText(catalogue.programRecord.programFile) + ")");
 }
 
 void EditProgram() {
@@ -109,7 +113,8 @@ void EditProgram() {
 void DeleteProgram() {
     SetListTitle("Delete A Program");
     if (!ChooseProgram() || !ConfirmDeletion(catalogue.programRecord)) return;
-    DeleteProgramEntry();
+    const std::string description = FieldText(catalogue.programRecord.description);
+    if (DeleteProgramEntry()) ShowNotice("Deleted the program \"" + description + "\"");
 }
 
 void LinkProgram() {

@@ -226,6 +226,10 @@ TEST_F(SearchTest, ReplaceAllChangesEveryLaterOccurrenceWithoutAsking) {
     EXPECT_EQ(Cursor(), std::make_pair(1, 4));  // on the last text put in
     EXPECT_EQ(con.Row(2, 1, 7), "cow cow");
     EXPECT_FALSE(OnScreen("No match found"));
+    // One undo takes back the whole replace, the cursor on the first character it changed.
+    SendMessage(editor, COMMAND, ID_UNDO, 0);
+    EXPECT_EQ(Text(), "cat dog cat\ncat cat\n");
+    EXPECT_EQ(Cursor(), std::make_pair(0, 9));
 }
 
 // Each search goes on after the text just put in, so a replacement that holds the search text

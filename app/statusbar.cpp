@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 
+#include "app/main_window.h"
+#include "app/menu_tables.h"
 #include "app/system_menu.h"
 #include "core/normal.h"
 #include "core/screen.h"
@@ -11,10 +13,55 @@
 
 namespace {
 
-constexpr const char* kHelpText = "F1=Help";
 constexpr int CLOCK_WIDTH = 8;
-// Room kept free of the status text: "F1=Help" on the left and the clock on the right.
-constexpr int RESERVED_COLUMNS = 17;
+// A notice stays this many clock ticks (seconds), then the status text is back.
+constexpr int NOTICE_TICKS = 4;
+
+// Where the user is, by the window with the focus, and the keys that matter there; the
+// first one, help, is shown always.
+enum class Place { Frame, Document, Menu, Dialog, Help };
+struct PlaceKeys {
+    Place place;
+    const char* keys[4];
+};
+constexpr PlaceKeys kPlaceKeys[] = {
+    {Place::Frame, {"F1 Help", "F10 Menu", "Alt+R Run", "Alt+X Exit"}},
+    {Place::Document, {"F1 Help", "F10 Menu", "Ctrl+S Save", "Alt+X Exit"}},
+    {Place::Menu, {"F1 Help", "Enter Choose", "Esc Back", nullptr}},
+    {Place::Dialog, {"F1 Help", "Tab Next", "Enter OK", "Esc Cancel"}},
+    {Place::Help, {"Esc Close", "Tab Next link", "Enter Follow", nullptr}},
+};
+
+struct StatusBarState {
+    std::string notice;
+    int noticeTicks = 0;
+    const Window* paintedFor = nullptr;  // the focus when the bar was last painted
+};
+StatusBarState S;
+
+Place PlaceOf(const Window* focus) {
+    for (const Window* w = focus; w != nullptr; w = w->parentWindow) {
+        if (w->windowClass == MENUBAR || w->windowClass == POPDOWNMENU) return Place::Menu;
+        if (w->windowClass == HELPBOX) return Place::Help;
+        if (ClassInheritsFrom(w, DIALOG)) return Place::Dialog;
+        if (IsDocumentWindow(w)) return Place::Document;
+    }
+    return Place::Frame;
+}
+
+// The keys, as many of them as leave room for a text of that length before `end`.
+std::string KeysText(Place place, int end, int textLength) {
+    const PlaceKeys* row = &kPlaceKeys[0];
+    for (const PlaceKeys& p : kPlaceKeys)
+        if (p.place == place) row = &p;
+    std::size_t count = 0;
+    while (count < std::size(row->keys) && row->keys[count] != nullptr) ++count;
+    for (;; --count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) text += (i == 0 ? "" : "  ") + std::string(row->keys[i]);
+        if (count <= 1 || textLength == 0 || static_cast<int>(text.size()) + 4 + textLength <= end) return text;
+    }
+}
 
 // The status text is the first line of the text buffer.
 std::string StatusText(const Window* w) {
@@ -31,24 +78,35 @@ void WriteUnderOthers(Window* w, const char* text, int x) {
     --screenState.overlapCheck;
 }
 
+// The keys from the second column on, then the text (a notice before the status text)
+// centred in what is left up to the clock.
 void Paint(Window* w) {
     const int width = w->width;
     if (width <= 0) return;
+    S.paintedFor = focusWindow;
+    const int end = w->clockShown == 1 ? std::max(width - CLOCK_WIDTH, 0) : width;
+    const std::string text = S.notice.empty() ? StatusText(w) : S.notice;
+    const std::string keys = KeysText(PlaceOf(focusWindow), end, static_cast<int>(text.size()));
     std::string row(static_cast<std::size_t>(width), ' ');
-    for (int i = 0; kHelpText[i] != '\0' && i + 1 < width; ++i)
-        row[static_cast<std::size_t>(i + 1)] = kHelpText[i];
-    const std::string text = StatusText(w);
-    const int shown = std::min(static_cast<int>(text.size()), width - RESERVED_COLUMNS);
+    row.replace(1, std::min(keys.size(), static_cast<std::size_t>(std::max(width - 1, 0))), keys, 0,
+                static_cast<std::size_t>(std::max(width - 1, 0)));
+    const int from = static_cast<int>(keys.size()) + 3;
+    const int room = end - 1 - from;
+    const int shown = std::min(static_cast<int>(text.size()), room);
     if (shown > 0)
-        row.replace(static_cast<std::size_t>((width - shown) / 2), static_cast<std::size_t>(shown),
-                    text, 0, static_cast<std::size_t>(shown));
+        row.replace(static_cast<std::size_t>(from + (room - shown) / 2), static_cast<std::size_t>(shown), text, 0,
+                    static_cast<std::size_t>(shown));
     // Once the time has been drawn the row stops short of it, so the time stays.
-    if (w->clockShown == 1) row.resize(static_cast<std::size_t>(std::max(width - CLOCK_WIDTH, 0)));
+    row.resize(static_cast<std::size_t>(end));
     UseNormalColors(w);
     WriteUnderOthers(w, row.c_str(), 0);
 }
 
 void ClockTick(Window* w, const char* time) {
+    if (S.noticeTicks > 0 && --S.noticeTicks == 0) {
+        S.notice.clear();
+        if (IsShownOnScreen(w)) Paint(w);
+    }
     if (time == nullptr || w->width < CLOCK_WIDTH) return;
     std::size_t length = 0;
     while (length < CLOCK_WIDTH && time[length] != '\0') ++length;
@@ -100,3 +158,20 @@ void SetStatusBarText(Window* statusBar, const char* text) {
         SendMessage(statusBar, CLEARTEXT, 0, 0);
     SendMessage(statusBar, PAINT, 0, 0);
 }
+
+void ShowStatusNotice(Window* statusBar, const std::string& text) {
+    S.notice = text.substr(0, text.find('\n'));
+    S.noticeTicks = NOTICE_TICKS;
+    if (statusBar != nullptr) SendMessage(statusBar, PAINT, 0, 0);
+}
+
+void FollowFocusInStatusBar(Window* statusBar) {
+    if (statusBar != nullptr && focusWindow != S.paintedFor) SendMessage(statusBar, PAINT, 0, 0);
+}
+
+void ShowNotice(const std::string& text) {
+    Window* application = mainWindowState.applicationWindow;
+    ShowStatusNotice(application != nullptr ? application->statusBarWindow : nullptr, text);
+}
+
+void ResetStatusBar() { S = StatusBarState{}; }

@@ -1,8 +1,9 @@
-// The status bar: "F1=Help", the centred status text, and the clock.
+// The status bar: the keys of the place the user is, the status text, notices, the clock.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "app/kolvaran_fixture.h"
 #include "app/statusbar.h"
 #include "core/test_support.h"
 #include "menus_dialogs/menus.h"
@@ -20,6 +21,7 @@ protected:
     void SetUp() override {
         RegisterControlClasses();
         RegisterStatusBarClass();
+        ResetStatusBar();
         messageSystem.localTime = [](int& hour, int& minute) {
             hour = 13;
             minute = 5;
@@ -33,49 +35,77 @@ protected:
         SendMessage(bar, SHOW_WINDOW, 0, 0);
     }
 
+    void TearDown() override { ResetStatusBar(); }
+
     std::string Bar() const { return console.Row(24, 0, 79); }
-    static std::string Expected(int column, const std::string& text, const std::string& clock = "") {
+    static constexpr const char* kFrameKeys = "F1 Help  F10 Menu  Alt+R Run  Alt+X Exit";
+    static std::string Expected(const std::string& keys, int column, const std::string& text,
+                                const std::string& clock = "") {
         std::string row(80, ' ');
-        row.replace(1, 7, "F1=Help");
+        row.replace(1, keys.size(), keys);
         row.replace(static_cast<std::size_t>(column), text.size(), text);
         if (!clock.empty()) row.replace(72, 8, clock);
         return row;
     }
 };
 
-TEST_F(StatusBarTest, ShowsHelpKeyAndTheTextCentred) {
-    EXPECT_EQ(Bar(), Expected(0, ""));
+// The keys of the frame, then the text centred in the room right of them.
+TEST_F(StatusBarTest, ShowsTheKeysAndTheTextRightOfThem) {
+    EXPECT_EQ(Bar(), Expected(kFrameKeys, 0, ""));
     EXPECT_TRUE(console.AllAttrs(0, 24, 79, 24, 0x30));
     SetStatusBarText(bar, "Line:   3  Column:  7");
-    EXPECT_EQ(Bar(), Expected(29, "Line:   3  Column:  7"));
+    EXPECT_EQ(Bar(), Expected(kFrameKeys, 50, "Line:   3  Column:  7"));
     SetStatusBarText(bar, "");
-    EXPECT_EQ(Bar(), Expected(0, ""));
+    EXPECT_EQ(Bar(), Expected(kFrameKeys, 0, ""));
     SetStatusBarText(bar, "Add Mode");
     SetStatusBarText(bar, nullptr);
-    EXPECT_EQ(Bar(), Expected(0, ""));
+    EXPECT_EQ(Bar(), Expected(kFrameKeys, 0, ""));
     SetStatusBarText(nullptr, "no status bar");  // nothing happens
 }
 
-TEST_F(StatusBarTest, ALongTextIsCutTo63ColumnsFromColumn8) {
-    const std::string text(70, 'x');
-    SetStatusBarText(bar, text.c_str());
-    EXPECT_EQ(Bar(), Expected(8, std::string(63, 'x')));
+// A text too long beside all the keys drops keys from the right, down to F1 Help, and is
+// then cut; only its first line shows.
+TEST_F(StatusBarTest, ALongTextDropsKeysAndIsThenCut) {
+    SetStatusBarText(bar, std::string(70, 'x').c_str());
+    EXPECT_EQ(Bar(), Expected("F1 Help", 10, std::string(69, 'x')));
+    SetStatusBarText(bar, std::string(50, 'x').c_str());
+    EXPECT_EQ(Bar(), Expected("F1 Help  F10 Menu", 24, std::string(50, 'x')));
     SetStatusBarText(bar, "first line\nsecond line");
-    EXPECT_EQ(Bar(), Expected(35, "first line"));
+    EXPECT_EQ(Bar(), Expected(kFrameKeys, 56, "first line"));
 }
 
 TEST_F(StatusBarTest, TheClockShowsAfterATickAndTheTextStopsShortOfIt) {
     ASSERT_EQ(messageSystem.clockWindow, bar);
     console.Tick(1);
     session.Pump();
-    EXPECT_EQ(Bar(), Expected(0, "", " 1:05pm "));
+    EXPECT_EQ(Bar(), Expected(kFrameKeys, 0, "", " 1:05pm "));
     EXPECT_EQ(bar->clockShown, 1);
 
-    SetStatusBarText(bar, "Read/write/print files. Go to DOS");
-    EXPECT_EQ(Bar(), Expected(23, "Read/write/print files. Go to DOS", " 1:05pm "));
+    const std::string hint = "Read/write/print files. Go to DOS";
+    SetStatusBarText(bar, hint.c_str());
+    EXPECT_EQ(Bar(), Expected("F1 Help  F10 Menu  Alt+R Run", 34, hint, " 1:05pm "));
     console.Tick(19);
     session.Pump();
-    EXPECT_EQ(Bar(), Expected(23, "Read/write/print files. Go to DOS", " 1 05pm "));  // blink
+    EXPECT_EQ(Bar(), Expected("F1 Help  F10 Menu  Alt+R Run", 34, hint, " 1 05pm "));  // blink
+}
+
+// What a command did shows in place of the status text for four clock ticks; the status
+// text that came meanwhile is back after them.
+TEST_F(StatusBarTest, ANoticeShowsForFourSecondsOverTheStatusText) {
+    SetStatusBarText(bar, "Line:   1  Column:  1");
+    ShowStatusNotice(bar, "Saved C:\\LETTER.TXT\nsecond line");
+    SetStatusBarText(bar, "Line:   2  Column:  1");
+    EXPECT_NE(Bar().find("Saved C:\\LETTER.TXT"), std::string::npos) << Bar();
+    EXPECT_EQ(Bar().find("second line"), std::string::npos);
+    for (int second = 1; second <= 3; ++second) {
+        console.Tick(19);
+        session.Pump();
+        EXPECT_NE(Bar().find("Saved"), std::string::npos) << second;
+    }
+    console.Tick(19);
+    session.Pump();
+    EXPECT_EQ(Bar().find("Saved"), std::string::npos);
+    EXPECT_NE(Bar().find("Line:   2  Column:  1"), std::string::npos) << Bar();
 }
 
 // A box over the frame that reaches the bottom row (a small screen) keeps its cells when
@@ -89,7 +119,7 @@ TEST_F(StatusBarTest, TextAndTimeStayUnderABoxThatCoversTheRow) {
     console.Tick(1);
     session.Pump();
     EXPECT_EQ(console.Row(24, 50, 79), covered);
-    EXPECT_EQ(console.Row(24, 10, 49), std::string(40, 'x'));
+    EXPECT_EQ(console.Row(24, 14, 49), std::string(36, 'x'));
     SendMessage(box, CLOSE_WINDOW, 0, 0);
 }
 
@@ -108,6 +138,42 @@ TEST_F(StatusBarTest, ClosingReleasesTheClock) {
     frame->statusBarWindow = nullptr;
     EXPECT_EQ(messageSystem.clockWindow, nullptr);
     EXPECT_LT(messageSystem.clockCountdown, 0);
+}
+
+}  // namespace
+
+
+namespace {
+
+// The keys follow the user: the first list is a dialog, the frame has its own, a document
+// its own, an open menu its own.
+class StatusKeysTest : public KolvaranFixture {
+protected:
+    std::string KeysShown() const { return console.Row(24, 1, 60); }  // inside the frame
+};
+
+TEST_F(StatusKeysTest, TheKeysAreThoseOfThePlaceTheUserIsIn) {
+    console.ClearScript();
+    Then([this] {
+        ASSERT_TRUE(ScreenHas("Run A Program"));
+        EXPECT_EQ(KeysShown().rfind(" F1 Help  Tab Next  Enter OK  Esc Cancel", 0), 0u) << KeysShown();
+        console.Key(KEY_ESC);
+    });
+    Then([this] {
+        EXPECT_EQ(KeysShown().rfind(" F1 Help  F10 Menu  Alt+R Run  Alt+X Exit", 0), 0u) << KeysShown();
+        console.Key(KEY_ALT_F, SHIFT_ALT).Type("n");
+    });
+    Then([this] {
+        EXPECT_EQ(KeysShown().rfind(" F1 Help  F10 Menu  Ctrl+S Save  Alt+X Exit", 0), 0u) << KeysShown();
+        console.Key(KEY_F10);
+    });
+    Then([this] {
+        EXPECT_EQ(KeysShown().rfind(" F1 Help  Enter Choose  Esc Back", 0), 0u) << KeysShown();
+        console.Key(KEY_ESC);
+    });
+    Then([this] { EXPECT_EQ(KeysShown().rfind(" F1 Help  F10 Menu  Ctrl+S Save", 0), 0u) << KeysShown(); });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
 }
 
 }  // namespace

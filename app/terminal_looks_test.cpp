@@ -3,6 +3,7 @@
 // terminal model reads back what each cell looks like.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "app/kolvaran_fixture.h"
@@ -62,8 +63,10 @@ protected:
 
 TEST_P(TerminalLooksTest, MenuRowsSelectionInactiveRowsAndHotLettersEachLookTheirOwn) {
     EXPECT_EQ(features.monochrome, GetParam().monochrome);
+    // The looks of the usable row highlighted and of a greyed one.
+    auto seen = std::make_shared<std::pair<TerminalModel::Look, TerminalModel::Look>>();
     Alt(KEY_ALT_F);
-    Then([this] {
+    Then([this, seen] {
         ASSERT_TRUE(ScreenHas("Save as..."));
         const TerminalModel shown = Shown();
         struct Named {
@@ -83,6 +86,18 @@ TEST_P(TerminalLooksTest, MenuRowsSelectionInactiveRowsAndHotLettersEachLookThei
                 EXPECT_NE(looks[i].look, looks[j].look)
                     << looks[i].what << " and " << looks[j].what << " both " << Describe(looks[i].look);
             }
+        }
+        // The highlight goes to the greyed Save.
+        *seen = {looks[1].look, looks[2].look};
+        console.Key(KEY_DN).Key(KEY_DN).Key(KEY_DN);
+    });
+    Then([this, seen] {
+        // Greyed still, and other than the usable row the highlight left.
+        const TerminalModel::Look look = LookAt(Shown(), "Save    ", 1);
+        EXPECT_NE(look, seen->first) << "both " << Describe(look);
+        EXPECT_NE(look, seen->second) << "both " << Describe(look);
+        if (!features.monochrome) {
+            EXPECT_NE(look.fg % 10, look.bg % 10) << "it vanishes";
         }
         console.Key(KEY_ESC);
     });
@@ -110,5 +125,55 @@ TEST_P(TerminalLooksTest, TheFocusedButtonLooksOtherThanTheRest) {
 INSTANTIATE_TEST_SUITE_P(Terminals, TerminalLooksTest,
                          ::testing::Values(TerminalCase{"vt100", true}, TerminalCase{"linux", false}),
                          [](const ::testing::TestParamInfo<TerminalCase>& c) { return std::string(c.param.term); });
+
+}  // namespace
+
+namespace {
+
+// A greyed row that the highlight reaches still looks greyed, in each colour scheme: other
+// than the highlighted usable row, other than the greyed rows around it, and readable.
+class GreyedRowTest : public KolvaranFixture {};
+
+TEST_F(GreyedRowTest, AHighlightedGreyedRowLooksGreyedInEveryScheme) {
+    struct Seen {
+        int column = 0, saveRow = 0;
+        std::uint8_t usableHighlighted = 0, greyed = 0;
+    };
+    auto seen = std::make_shared<Seen>();
+    for (KeyCode scheme : {KEY_ALT_L, KEY_ALT_M, KEY_ALT_R}) {  // Color, Mono, Reverse
+        Alt(KEY_ALT_O);
+        Key('d');
+        Then([this, scheme] {
+            ASSERT_TRUE(ScreenHas("Display"));
+            console.Key(scheme, SHIFT_ALT).Key(KEY_ENTER);
+        });
+        // The pulldown opens on the row last chosen: Home takes the highlight to New.
+        Alt(KEY_ALT_F);
+        Key(KEY_HOME);
+        Then([this, seen] {
+            ASSERT_TRUE(ScreenHas("Save as..."));
+            seen->saveRow = RowOf(" Save    ");
+            const int newRow = RowOf(" New    ");
+            // The second letter: the first of New is its hot letter, in colours of its own.
+            seen->column = static_cast<int>(console.Row(newRow).find(" New")) + 2;
+            seen->usableHighlighted = console.Attr(seen->column, newRow);
+            seen->greyed = console.Attr(seen->column, seen->saveRow);
+            console.Key(KEY_DN).Key(KEY_DN).Key(KEY_DN);
+        });
+        Then([this, seen, scheme] {
+            SCOPED_TRACE(scheme);
+            const std::uint8_t greyedHighlighted = console.Attr(seen->column, seen->saveRow);
+            EXPECT_EQ(console.Attr(seen->column + 10, seen->saveRow) >> 4, seen->usableHighlighted >> 4)
+                << "the highlight covers the row";
+            EXPECT_NE(greyedHighlighted, seen->usableHighlighted);
+            EXPECT_NE(greyedHighlighted, seen->greyed);
+
+            EXPECT_NE(greyedHighlighted & 0x0F, greyedHighlighted >> 4) << "it vanishes";
+            console.Key(KEY_ESC);
+        });
+    }
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+}
 
 }  // namespace

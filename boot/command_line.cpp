@@ -33,6 +33,7 @@ constexpr const char kVersion[] = "kv (Kolvaran) 1.1\n";
 
 constexpr const char kUsage[] =
     "Usage: kv [HOME]         the full-screen program (HOME: C:\\KOLVARAN)\n"
+    "       kv HOME FILE...   the same, with the DOS text files FILE in the editor\n"
     "       kv COMMAND [OPTIONS]\n"
     "\n"
     "Commands:\n"

@@ -4,6 +4,7 @@
 
 #include "controls/editbox.h"
 #include "controls/editbox_blocks.h"
+#include "controls/editbox_undo.h"
 #include "controls/textbox.h"
 #include "core/command_ids.h"
 #include "core/messages.h"
@@ -49,6 +50,7 @@ bool ClipboardCommand(Window* editor, int command) {
             break;
         case ID_PASTE:
             if (!readOnly && clipboard.holdsText) {
+                EditorChange change(editor);
                 InsertTextAtCursor(editor, clipboard.clipboardText.data(), clipboard.clipboardLength);
             }
             break;

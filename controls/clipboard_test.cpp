@@ -1,6 +1,7 @@
 #include <string>
 
 #include "controls/clipboard.h"
+#include "controls/editbox_undo.h"
 #include "controls/controls_test_fixture.h"
 #include "controls/editbox.h"
 #include "core/command_ids.h"
@@ -81,12 +82,16 @@ TEST_F(ClipboardTest, CutKeepsTheTextInTheClipboardAndInTheUndoCopy) {
     Command(e, ID_CUT);
     EXPECT_EQ(Text(e), "one three\n");
     EXPECT_EQ(Held(), "two ");
-    EXPECT_EQ(std::string(e->undoText.begin(), e->undoText.end()), "two ");
     EXPECT_EQ(Cursor(e), "0:4");
     console.Key(KEY_END);
     Pump();
     Command(e, ID_PASTE);
     EXPECT_EQ(Text(e), "one threetwo \n");
+    // Undo takes back the paste, then the cut.
+    Command(e, ID_UNDO);
+    EXPECT_EQ(Text(e), "one three\n");
+    Command(e, ID_UNDO);
+    EXPECT_EQ(Text(e), "one two three\n");
 }
 
 TEST_F(ClipboardTest, PasteThatWouldPassTheLimitIsRefusedWholly) {
@@ -105,18 +110,15 @@ TEST_F(ClipboardTest, PasteThatWouldPassTheLimitIsRefusedWholly) {
     EXPECT_EQ(console.Beeps(), 1);
 }
 
-TEST_F(ClipboardTest, AnUndoThatNoLongerFitsKeepsItsCopy) {
+TEST_F(ClipboardTest, AnUndoThatNoLongerFitsKeepsItsStep) {
     Window* e = Document("0123456789\n");
-    ASSERT_EQ(SendMessage(e, SETTEXTLENGTH, 10, 0), 1);  // at most 11 characters: full now
     Mark({KEY_RIGHT, KEY_RIGHT, KEY_RIGHT});
     Command(e, ID_CUT);
-    console.Type("abc");
-    Pump();
-    EXPECT_EQ(Text(e), "abc3456789\n");
+    ASSERT_EQ(SendMessage(e, SETTEXTLENGTH, 8, 0), 1);  // at most 9 characters: the old 11 do not fit
     Command(e, ID_UNDO);
-    EXPECT_EQ(Text(e), "abc3456789\n");
+    EXPECT_EQ(Text(e), "3456789\n");
     EXPECT_EQ(console.Beeps(), 1);
-    EXPECT_EQ(std::string(e->undoText.begin(), e->undoText.end()), "012");
+    EXPECT_TRUE(CanUndo(e));
 }
 
 TEST_F(ClipboardTest, AReadOnlyEditorCanBeCopiedFromButNotCutOrPastedInto) {

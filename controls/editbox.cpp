@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string>
 
+#include "controls/clipboard.h"
 #include "controls/editbox_blocks.h"
+#include "controls/editbox_undo.h"
 #include "controls/editbox_detail.h"
 #include "controls/textbox.h"
 #include "core/command_ids.h"
@@ -43,6 +45,7 @@ void ResetText(Window* w) {
     w->lineCount = 0;
     w->textWidth = 0;
     w->textModified = 0;
+    ForgetUndoSteps(w);
     ResetLineIndex(w);
     HomeCursorAndView(w);
 }
@@ -104,13 +107,11 @@ bool MovementKey(Window* w, int key, MessageParam shift) {
     }
 }
 
-// A character typed over the marked block replaces it; Undo then takes back what was typed
-// in its place as well as putting the block back.
+// A character typed over the marked block replaces it, as one change with the typing that
+// follows.
 void TypeOverBlock(Window* w) {
     SendMessage(w, COMMAND, ID_DELETETEXT, 0);
     Repaint(w);
-    w->undoTypedStart = CursorPosition(w);
-    w->undoTypedBase = TextLength(w);
 }
 
 void EditingKey(Window* w, int key, MessageParam shift) {
@@ -151,7 +152,31 @@ void EditingKey(Window* w, int key, MessageParam shift) {
     }
 }
 
+// A one-line field of a dialog has no Edit menu: Ctrl+C, Ctrl+X and Ctrl+V copy, cut and
+// paste there, the paste taking the clipboard's first line. False for any other key.
+bool FieldClipboardKey(Window* w, int key) {
+    if (key != KEY_CTRL_C && key != KEY_CTRL_X && key != KEY_CTRL_V) return false;
+    if (key != KEY_CTRL_V) {
+        CopyBlockToClipboard(w);
+        if (key == KEY_CTRL_X && !ReadOnly(w) && BlockExists(w)) SendMessage(w, COMMAND, ID_DELETETEXT, 0);
+    } else if (!ReadOnly(w) && clipboard.holdsText) {
+        const std::string_view held(clipboard.clipboardText.data(), clipboard.clipboardText.size());
+        const std::string_view line = held.substr(0, held.find('\n'));
+        if (BlockExists(w)) SendMessage(w, COMMAND, ID_DELETETEXT, 0);
+        if (InsertTextAtCursor(w, line.data(), static_cast<int>(line.size()))) {
+            w->cursorColumn = I16(w->cursorColumn + static_cast<int>(line.size()));
+            PlaceCursorInView(w);
+        }
+    }
+    Repaint(w);
+    SendCursor(w);
+    return true;
+}
+
 int EditKey(Window* w, int key, MessageParam shift) {
+    if (!IsMultiLineEditor(w) && (shift & SHIFT_CTRL) && HasTextBlock(w) && !MoveOrSizeInProgress() &&
+        FieldClipboardKey(w, key))
+        return 1;
     if (MoveOrSizeInProgress() || (shift & SHIFT_ALT) || GoesToBase(key) ||
         ((shift & SHIFT_CTRL) && !CtrlKeyTaken(key)) || !HasTextBlock(w)) {
         return PassToBaseClass(EDITBOX, w, KEYBOARD, key, shift);
@@ -165,7 +190,11 @@ int EditKey(Window* w, int key, MessageParam shift) {
         }
         SendCursor(w);
     } else if (!ReadOnly(w)) {
-        EditingKey(w, key, shift);
+        {
+            // Typing on at one place (line breaks and Backspace included) is undone as one.
+            EditorChange change(w, UndoGrouping::Typing);
+            EditingKey(w, key, shift);
+        }
         SendCursor(w);
     }
     return 1;
@@ -274,8 +303,8 @@ int SetText(Window* w, MessageParam p1) {
     if (w->textLimit < std::strlen(s) || !TextFitsIndex(s)) return 0;
     const int result = PassToBaseClass(EDITBOX, w, SETTEXT, p1, 0);
     if (!result) return 0;
-    // A new text starts with the cursor at its beginning: positions into the old one mean
-    // nothing here.
+    // A new text starts with the cursor at its beginning, and no way back into the old one.
+    ForgetUndoSteps(w);
     HomeCursorAndView(w);
     return result;
 }
@@ -308,10 +337,17 @@ int SetTextLength(Window* w, MessageParam p1) {
 
 int Command(Window* w, MessageParam p1, MessageParam p2) {
     switch (p1) {
-        case ID_DELETETEXT: if (!ReadOnly(w)) DeleteBlockText(w); return 1;
-        case ID_CLEAR: if (!ReadOnly(w)) ClearBlockText(w); return 1;
-        case ID_UNDO: if (!ReadOnly(w)) UndoDeletion(w); return 1;
-        case ID_PARAGRAPH: if (!ReadOnly(w)) ReformatParagraph(w); return 1;
+        case ID_DELETETEXT:
+        case ID_CLEAR:
+        case ID_PARAGRAPH: {
+            if (ReadOnly(w)) return 1;
+            EditorChange change(w);
+            if (p1 == ID_DELETETEXT) DeleteBlockText(w);
+            else if (p1 == ID_CLEAR) ClearBlockText(w);
+            else ReformatParagraph(w);
+            return 1;
+        }
+        case ID_UNDO: if (!ReadOnly(w)) UndoLastChange(w); return 1;
         default: return PassToBaseClass(EDITBOX, w, COMMAND, p1, p2);
     }
 }
@@ -401,10 +437,7 @@ int EditBoxProc(Window* window, int message, MessageParam p1, MessageParam p2) {
         }
         case CLOSE_WINDOW:
             SendMessage(nullptr, HIDE_CURSOR, 0, 0);
-            window->undoText.clear();
-            window->undoText.shrink_to_fit();
-            window->undoLength = 0;
-            window->undoTypedStart = -1;
+            ForgetUndoSteps(window);
             ForgetMarking(window);
             break;
         case SETFOCUS:

@@ -6,6 +6,7 @@
 
 #include "controls/clipboard.h"
 #include "controls/editbox.h"
+#include "controls/editbox_detail.h"
 #include "controls/textbox.h"
 #include "core/keyboard.h"
 #include "core/messages.h"
@@ -39,32 +40,6 @@ OrderedBlock Ordered(const Window* w) {
 }
 
 int Position(const Window* w, int line, int column) { return LineStart(w, line) + column; }
-
-// Takes the block's text as the undo copy (one level: it replaces the previous one).
-void KeepForUndo(Window* w, int start, int end) {
-    w->undoText.assign(w->textBuffer.begin() + start, w->textBuffer.begin() + end);
-    w->undoLength = end - start;
-    w->undoTypedStart = -1;
-}
-
-// The characters typed where the undo copy's block was, as [start, cursor): only while the
-// cursor ends them and the text grew by exactly them since the block went (typing on, with
-// Backspace and word wrap, keeps that; moving off and editing elsewhere does not).
-bool TypedOverRange(const Window* w, int& start, int& end) {
-    if (w->undoTypedStart < 0) return false;
-    start = w->undoTypedStart;
-    end = CursorPosition(w);
-    return end >= start && end <= TextLength(w) && end - start == TextLength(w) - w->undoTypedBase;
-}
-
-// Replaces the whole text with `text`, keeping the block size rules of the editor.
-void CommitText(Window* w, const std::string& text) {
-    const std::size_t needed = std::max<std::size_t>(w->textCapacity + 2u, text.size() + 2);
-    if (text.size() > w->textCapacity) w->textCapacity = static_cast<std::uint16_t>(text.size());
-    std::fill(w->textBuffer.begin(), w->textBuffer.end(), '\0');
-    if (w->textBuffer.size() < needed) w->textBuffer.resize(needed, '\0');
-    std::memcpy(w->textBuffer.data(), text.data(), text.size());
-}
 
 void CursorToBlockStart(Window* w, const OrderedBlock& b) {
     w->cursorLine = I16(b.startLine);
@@ -104,22 +79,6 @@ void JoinAndBreak(std::string& text, int a, int z, int width) {
         text[static_cast<std::size_t>(space)] = '\n';
         h = space + 1;
     }
-}
-
-std::string WholeText(const Window* w) {
-    return std::string(w->textBuffer.data(), static_cast<std::size_t>(TextLength(w)));
-}
-
-bool ChangeFits(const Window* w, const std::string& text) {
-    return static_cast<int>(text.size()) <= w->textLimit && TextFitsIndex(text);
-}
-
-void PlaceCursorAtOffset(Window* w, int offset) {
-    int line = 0;
-    while (line + 1 < w->lineCount && LineStart(w, line + 1) <= offset) ++line;
-    w->cursorLine = I16(line);
-    w->cursorColumn = I16(offset - LineStart(w, line));
-    PlaceCursorInView(w);
 }
 
 bool ReformatParagraphAtCursor(Window* w) {
@@ -183,6 +142,31 @@ bool ReformatBlock(Window* w) {
 }
 
 }  // namespace
+
+// Replaces the whole text with `text`, keeping the block size rules of the editor.
+void CommitText(Window* w, const std::string& text) {
+    const std::size_t needed = std::max<std::size_t>(w->textCapacity + 2u, text.size() + 2);
+    if (text.size() > w->textCapacity) w->textCapacity = static_cast<std::uint16_t>(text.size());
+    std::fill(w->textBuffer.begin(), w->textBuffer.end(), '\0');
+    if (w->textBuffer.size() < needed) w->textBuffer.resize(needed, '\0');
+    std::memcpy(w->textBuffer.data(), text.data(), text.size());
+}
+
+std::string WholeText(const Window* w) {
+    return std::string(w->textBuffer.data(), static_cast<std::size_t>(TextLength(w)));
+}
+
+bool ChangeFits(const Window* w, const std::string& text) {
+    return static_cast<int>(text.size()) <= w->textLimit && TextFitsIndex(text);
+}
+
+void PlaceCursorAtOffset(Window* w, int offset) {
+    int line = 0;
+    while (line + 1 < w->lineCount && LineStart(w, line + 1) <= offset) ++line;
+    w->cursorLine = I16(line);
+    w->cursorColumn = I16(offset - LineStart(w, line));
+    PlaceCursorInView(w);
+}
 
 bool ShiftMarkingIn(const Window* window) {
     return markingState.shiftMarking && markingState.markingWindow == window;
@@ -349,7 +333,6 @@ void DeleteBlockText(Window* w) {
     const OrderedBlock b = Ordered(w);
     const int start = Position(w, b.startLine, b.startColumn);
     const int end = std::max(start, Position(w, b.endLine, b.endColumn));
-    KeepForUndo(w, start, end);
     w->textModified = 1;
     const int length = TextLength(w);
     char* text = w->textBuffer.data();
@@ -367,7 +350,6 @@ void ClearBlockText(Window* w) {
     const OrderedBlock b = Ordered(w);
     const int start = Position(w, b.startLine, b.startColumn);
     const int end = std::max(start, Position(w, b.endLine, b.endColumn));
-    KeepForUndo(w, start, end);
     // The block's characters go; the line breaks between them stay.
     std::string text = WholeText(w);
     std::string kept;
@@ -381,34 +363,6 @@ void ClearBlockText(Window* w) {
     CursorToBlockStart(w, b);
     w->textModified = 1;
     SendCursor(w);
-    Repaint(w);
-}
-
-void UndoDeletion(Window* w) {
-    if (w->undoText.empty()) return;
-    int typedStart = 0;
-    int typedEnd = 0;
-    if (TypedOverRange(w, typedStart, typedEnd)) {
-        // Back to the text as it was before the typing: the typed characters out, the block in.
-        std::string text = WholeText(w);
-        text.replace(static_cast<std::size_t>(typedStart), static_cast<std::size_t>(typedEnd - typedStart),
-                     w->undoText.data(), w->undoText.size());
-        if (!ChangeFits(w, text)) {
-            Beep();
-            return;
-        }
-        CommitText(w, text);
-        BuildLineIndex(w);
-        w->textModified = 1;
-        PlaceCursorAtOffset(w, typedStart);
-    } else if (!InsertTextAtCursor(w, w->undoText.data(), static_cast<int>(w->undoText.size()))) {
-        // A copy that no longer fits stays, so that nothing is lost.
-        return;
-    }
-    w->undoTypedStart = -1;
-    w->undoText.clear();
-    w->undoText.shrink_to_fit();
-    w->undoLength = 0;
     Repaint(w);
 }
 

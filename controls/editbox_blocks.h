@@ -1,5 +1,5 @@
 // The editor's marked block: marking with Shift and the movement keys or by dragging the
-// mouse, and the block commands ID_DELETETEXT, ID_CLEAR, ID_UNDO and ID_PARAGRAPH.
+// mouse, and the block commands ID_DELETETEXT, ID_CLEAR and ID_PARAGRAPH (ID_UNDO: editbox_undo.h).
 #pragma once
 
 #include <cstdint>
@@ -43,5 +43,4 @@ int MarkingButtonReleased(Window* window);
 // The block commands (COMMAND to an editor).
 void DeleteBlockText(Window* window);   // ID_DELETETEXT
 void ClearBlockText(Window* window);    // ID_CLEAR
-void UndoDeletion(Window* window);      // ID_UNDO
 void ReformatParagraph(Window* window); // ID_PARAGRAPH

@@ -4,6 +4,7 @@
 #include "controls/controls_test_fixture.h"
 #include "controls/editbox.h"
 #include "controls/editbox_blocks.h"
+#include "controls/editbox_undo.h"
 #include "core/command_ids.h"
 #include "platform/key_codes.h"
 
@@ -138,13 +139,13 @@ TEST_F(BlockTest, DeleteTextJoinsTheEndsAndUndoPutsItBack) {
     EXPECT_EQ(Text(e), "zero\nonexthree\nfour\n");
     EXPECT_EQ(Cursor(e), "1:4");
     EXPECT_FALSE(BlockExists(e));
-    EXPECT_EQ(std::string(e->undoText.begin(), e->undoText.end()), "xxx\ntwo\n");
+    EXPECT_TRUE(CanUndo(e));
     EXPECT_EQ(ScreenRow(2, 1, 10), "onexthree ");
     ExpectCursorShown(e);
     Command(e, ID_UNDO);
     EXPECT_EQ(Text(e), kFiveLines);
     EXPECT_EQ(Cursor(e), "1:4");
-    EXPECT_TRUE(e->undoText.empty());
+    EXPECT_FALSE(CanUndo(e));
     Command(e, ID_UNDO);
     EXPECT_EQ(Text(e), kFiveLines);
 }
@@ -158,8 +159,9 @@ TEST_F(BlockTest, ClearEmptiesTheBlockButKeepsItsLineBreaks) {
     EXPECT_EQ(Text(e), "zero\nonex\n\nthree\nfour\n");
     EXPECT_EQ(Cursor(e), "1:4");
     EXPECT_EQ(e->lineCount, 5);
-    Command(e, ID_UNDO);  // the whole cleared text, line breaks included, at the cursor
-    EXPECT_EQ(Text(e), "zero\nonexxxx\ntwo\n\n\nthree\nfour\n");
+    Command(e, ID_UNDO);  // the text as it was before the clearing
+    EXPECT_EQ(Text(e), kFiveLines);
+    EXPECT_EQ(Cursor(e), "1:4");
 }
 
 TEST_F(BlockTest, TypingReplacesTheBlockAndTheDeletionCanBeUndone) {
@@ -168,7 +170,8 @@ TEST_F(BlockTest, TypingReplacesTheBlockAndTheDeletionCanBeUndone) {
     Pump();
     EXPECT_EQ(Text(e), "bye world\n");
     EXPECT_EQ(Cursor(e), "0:4");
-    EXPECT_EQ(std::string(e->undoText.begin(), e->undoText.end()), "hello ");
+    Command(e, ID_UNDO);
+    EXPECT_EQ(Text(e), "hello world\n");
 }
 
 TEST_F(BlockTest, UndoAfterTypingOverABlockPutsBackTheTextAsItWas) {
@@ -190,15 +193,57 @@ TEST_F(BlockTest, UndoAfterTypingOverABlockPutsBackTheTextAsItWas) {
         Command(e, ID_UNDO);
         EXPECT_EQ(Text(e), "line 01\nline 02\n");
         EXPECT_EQ(Cursor(e), "0:0");
-        EXPECT_TRUE(e->undoText.empty());
+        EXPECT_FALSE(CanUndo(e));
         SendMessage(e, CLOSE_WINDOW, 0, 0);
     }
-    // Moved away and typed elsewhere: what was typed stays, the block comes back at the cursor.
+    // Moved away and typed elsewhere: that typing is the last change, then the one before.
     Window* e = Editor("line 01\n");
     console.Key(KEY_RIGHT, SHIFT_LEFT).Shift(0).Type("X").Key(KEY_END).Type("!");
     Pump();
     Command(e, ID_UNDO);
-    EXPECT_EQ(Text(e), "Xine 01!l\n");
+    EXPECT_EQ(Text(e), "Xine 01\n");
+    Command(e, ID_UNDO);
+    EXPECT_EQ(Text(e), "line 01\n");
+}
+
+// Each change is a step back, newest first, the cursor where it began: typing on at one
+// place (Backspace and line breaks included) is one step, typing elsewhere another, and the
+// block commands one each.
+TEST_F(BlockTest, UndoGoesBackOneChangeAtATime) {
+    Window* e = Editor("one\n");
+    console.Key(KEY_END).Type(" two").Key(KEY_BS).Type("o").Key(KEY_ENTER).Type("3");
+    console.Key(KEY_CTRL_HOME).Type("0 ").Key(KEY_END, SHIFT_LEFT).Shift(0);
+    Pump();
+    Command(e, ID_CLEAR);
+    ASSERT_EQ(Text(e), "0 \n3\n");
+    const struct {
+        const char* text;
+        const char* cursor;
+    } back[] = {{"0 one two\n3\n", "0:2"}, {"one two\n3\n", "0:0"}, {"one\n", "0:3"}};
+    for (const auto& step : back) {
+        Command(e, ID_UNDO);
+        EXPECT_EQ(Text(e), step.text);
+        EXPECT_EQ(Cursor(e), step.cursor);
+    }
+    EXPECT_FALSE(CanUndo(e));
+    // A new text has no way back into the old one.
+    console.Type("!");
+    Pump();
+    ASSERT_TRUE(CanUndo(e));
+    SendMessage(e, SETTEXT, PtrParam("new\n"), 0);
+    EXPECT_FALSE(CanUndo(e));
+}
+
+// The history is bounded: the oldest steps go, the newest stay.
+TEST_F(BlockTest, TheUndoHistoryKeepsTheNewestSteps) {
+    // Each key typed at the start of the text, after a move, is a step of its own.
+    Window* e = Editor("x\n");
+    for (std::size_t i = 0; i < kUndoSteps + 5; ++i) console.Key(KEY_CTRL_HOME).Type("a");
+    Pump();
+    EXPECT_EQ(e->undoSteps.size(), kUndoSteps);
+    for (std::size_t i = 0; i < kUndoSteps; ++i) Command(e, ID_UNDO);
+    EXPECT_EQ(Text(e), std::string(5, 'a') + "x\n");
+    EXPECT_FALSE(CanUndo(e));
 }
 
 TEST_F(BlockTest, CommandsWithoutABlockDoNothing) {

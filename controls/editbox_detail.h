@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "controls/editbox.h"
 #include "controls/textbox.h"
@@ -19,3 +20,12 @@ inline void Repaint(Window* w) { SendMessage(w, PAINT, 0, 0); }
 inline bool Insertable(int key) { return key > 0 && key <= 0xFF && (key >= 32 || key == '\n'); }
 
 }  // namespace editbox_detail
+
+// Whole-text operations that the block commands and the undo history share.
+// Replaces the whole text with `text`, keeping the block size rules of the editor.
+void CommitText(Window* w, const std::string& text);
+std::string WholeText(const Window* w);
+// Whether a text may replace the editor's: within its limit and its line index.
+bool ChangeFits(const Window* w, const std::string& text);
+// The cursor at that offset of the text, in view.
+void PlaceCursorAtOffset(Window* w, int offset);

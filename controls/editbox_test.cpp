@@ -1,6 +1,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/clipboard.h"
 #include "controls/controls_test_fixture.h"
 #include "controls/editbox.h"
 #include "core/command_ids.h"
@@ -359,6 +360,30 @@ TEST_F(FieldTest, ATextGivenByAddTextIsMarkedAndTypingReplacesIt) {
     Pump();
     EXPECT_EQ(Value(f), "x");
     EXPECT_EQ(Marks(5, 5, 11, kTextSelected), ".......");
+}
+
+// A field has no Edit menu: Ctrl+C copies the marked text, Ctrl+V pastes the clipboard's
+// first line over the mark or at the cursor, which follows it, Ctrl+X cuts.
+TEST_F(FieldTest, CtrlCXAndVCopyCutAndPasteInAField) {
+    clipboard = Clipboard{};
+    Window* f = Field("C:\\DOCS");
+    console.Key(KEY_CTRL_C, SHIFT_CTRL).Key(KEY_END).Type("\\");
+    console.Key(KEY_CTRL_V, SHIFT_CTRL).Type("!");
+    Pump();
+    EXPECT_EQ(Value(f), "C:\\DOCS\\C:\\DOCS!");
+    const std::string two = "A.TXT\nsecond line";
+    clipboard.clipboardText.assign(two.begin(), two.end());
+    clipboard.clipboardLength = static_cast<int>(two.size());
+    Window* g = Field("old name");
+    console.Key(KEY_CTRL_V, SHIFT_CTRL);
+    Pump();
+    EXPECT_EQ(Value(g), "A.TXT");
+    Window* h = Field("cut me");
+    console.Key(KEY_CTRL_X, SHIFT_CTRL);
+    Pump();
+    EXPECT_EQ(Value(h), "");
+    EXPECT_EQ(std::string(clipboard.clipboardText.begin(), clipboard.clipboardText.end()), "cut me");
+    clipboard = Clipboard{};
 }
 
 TEST_F(FieldTest, AFieldScrollsSidewaysToKeepTheCursorInView) {

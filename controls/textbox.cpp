@@ -55,7 +55,10 @@ std::string BuildPaintedRow(const Window* window, const std::string& text, int s
     int cells = 0;
     auto emitEscape = [&](char fg, char bg) {
         if (highlighted) {
-            if (row.empty()) return;  // the row starts in the selected colours
+            // A row that begins in colours of its own (a greyed menu row) keeps its
+            // foreground over the selected background, so that it still looks greyed;
+            // one that would vanish there starts in the selected colours.
+            if (row.empty() && fg == selectedBackground) return;
             bg = selectedBackground;
         }
         row += COLOR_ESCAPE;

@@ -145,14 +145,21 @@ TEST_F(TextBoxTest, ColourEscapesInTheTextTakeNoCellsAndCarryAcrossTheOffset) {
     EXPECT_EQ(console.Attr(2, 1), kTextNormal);
 }
 
-TEST_F(TextBoxTest, AHighlightedLineStartsInTheSelectedColours) {
+// A highlighted line's escapes keep their foreground on the selected background, the first
+// one too (a greyed menu row stays greyed when highlighted), unless that foreground is the
+// selected background itself: then the line starts in the selected colours.
+TEST_F(TextBoxTest, AHighlightedLineKeepsTheForegroundsOfItsEscapes) {
     const std::string text = std::string(1, COLOR_ESCAPE) + "\x8F\x81" + "Open" + COLOR_RESTORE +
-                             "x" + COLOR_ESCAPE + "\x8F\x81" + "y\n";
+                             "x" + COLOR_ESCAPE + "\x8F\x81" + "y\n" + COLOR_ESCAPE + "\x80\x81" + "Gone\n";
     Window* w = Box(text);
     PaintTextLine(w, nullptr, 0, true);
+    PaintTextLine(w, nullptr, 1, true);
     EXPECT_EQ(ScreenRow(1, 1, 6), "Openxy");
-    EXPECT_TRUE(console.AllAttrs(1, 1, 5, 1, kTextSelected));
-    EXPECT_EQ(console.Attr(6, 1), 0x0F);  // the escape keeps its colour, on the selected background
+    EXPECT_TRUE(console.AllAttrs(1, 1, 4, 1, 0x0F));
+    EXPECT_EQ(console.Attr(5, 1), kTextSelected);
+    EXPECT_EQ(console.Attr(6, 1), 0x0F);
+    EXPECT_EQ(ScreenRow(2, 1, 4), "Gone");
+    EXPECT_TRUE(console.AllAttrs(1, 2, 4, 2, kTextSelected));
 }
 
 TEST_F(TextBoxTest, AnyBytesInTheTextPaintWithinTheWindow) {

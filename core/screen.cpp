@@ -29,7 +29,7 @@ constexpr ColorTable kColorScheme = {{
     {{0, 7}, {0, 7}, {7, 0}, {0, 7}},  // SPINBUTTON
     {{14, 4}, {14, 4}, {14, 4}, {14, 4}},  // ERRORBOX
     {{0, 7}, {0, 7}, {0, 7}, {0, 7}},  // MESSAGEBOX
-    {{0, 7}, {7, 1}, {0, 7}, {15, 7}},  // HELPBOX
+    {{0, 7}, {7, 1}, {0, 7}, {1, 7}},  // HELPBOX: links blue, readable on grey
     {{0, 3}, {0, 3}, {0, 3}, {0, 3}},  // STATUSBAR
     {{0, 3}, {0, 3}, {0, 3}, {15, 3}},  // TITLEBAR
     {{2, 7}, {2, 7}, {2, 7}, {2, 7}},  // DUMMY
@@ -54,7 +54,7 @@ constexpr ColorTable kMonoScheme = {{
     {{0, 7}, {0, 7}, {0, 7}, {0, 7}},  // SPINBUTTON
     {{7, 0}, {7, 0}, {7, 0}, {7, 0}},  // ERRORBOX
     {{7, 0}, {7, 0}, {7, 0}, {7, 0}},  // MESSAGEBOX
-    {{7, 0}, {15, 0}, {7, 0}, {15, 7}},  // HELPBOX
+    {{7, 0}, {15, 0}, {7, 0}, {0, 7}},  // HELPBOX: links in reverse
     {{0, 7}, {0, 7}, {0, 7}, {0, 7}},  // STATUSBAR
     {{0, 7}, {0, 7}, {0, 7}, {15, 7}},  // TITLEBAR
     {{0, 7}, {0, 7}, {0, 7}, {0, 7}},  // DUMMY
@@ -79,7 +79,7 @@ constexpr ColorTable kReverseScheme = {{
     {{7, 0}, {7, 0}, {7, 0}, {0, 7}},  // SPINBUTTON
     {{0, 7}, {0, 7}, {0, 7}, {0, 7}},  // ERRORBOX
     {{0, 7}, {0, 7}, {0, 7}, {0, 7}},  // MESSAGEBOX
-    {{0, 7}, {7, 0}, {0, 7}, {15, 7}},  // HELPBOX
+    {{0, 7}, {7, 0}, {0, 7}, {1, 7}},  // HELPBOX: links blue
     {{7, 0}, {7, 0}, {7, 0}, {7, 0}},  // STATUSBAR
     {{7, 0}, {7, 0}, {7, 0}, {7, 0}},  // TITLEBAR
     {{7, 0}, {7, 0}, {7, 0}, {7, 0}},  // DUMMY

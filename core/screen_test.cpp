@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -213,4 +215,34 @@ TEST_F(ScreenTest, SchemesFillTheCurrentTable) {
     EXPECT_NE(&CurrentColorTable(), &own);
 }
 
+// The help window's text, its links and the selected link can each be read in every
+// scheme (a contrast of at least 4.5 between their colours, on the usual VGA palette) and
+// the links stand out from the text.
+TEST(ColorSchemeTest, HelpLinksAreReadableInEveryScheme) {
+    const auto luminance = [](int colour) {
+        static constexpr int kRgb[16][3] = {{0, 0, 0},       {0, 0, 170},     {0, 170, 0},    {0, 170, 170},
+                                            {170, 0, 0},     {170, 0, 170},   {170, 85, 0},   {170, 170, 170},
+                                            {85, 85, 85},    {85, 85, 255},   {85, 255, 85},  {85, 255, 255},
+                                            {255, 85, 85},   {255, 85, 255},  {255, 255, 85}, {255, 255, 255}};
+        const auto linear = [](int c) {
+            const double v = c / 255.0;
+            return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        const int* rgb = kRgb[colour & 15];
+        return 0.2126 * linear(rgb[0]) + 0.7152 * linear(rgb[1]) + 0.0722 * linear(rgb[2]);
+    };
+    const auto contrast = [&](const ColorPair& p) {
+        const double a = luminance(p.foreground), b = luminance(p.background);
+        return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+    };
+    for (ColorScheme scheme : {SCHEME_COLOR, SCHEME_MONO, SCHEME_REVERSE}) {
+        SCOPED_TRACE(scheme);
+        const ColorPair* help = BuiltInScheme(scheme).rows[HELPBOX];
+        for (int pair : {STD_COLOR, SELECT_COLOR, HILITE_COLOR}) EXPECT_GE(contrast(help[pair]), 4.5) << pair;
+        EXPECT_FALSE(help[HILITE_COLOR].foreground == help[STD_COLOR].foreground &&
+                     help[HILITE_COLOR].background == help[STD_COLOR].background);
+    }
+}
+
 }  // namespace
+

@@ -80,6 +80,16 @@ struct ControlDef;
 
 // One record for every class: the core fields, then the fields each class adds.
 // Heap blocks are owned by the record (strings and vectors), so closing a window frees them.
+// One step back in an editor: the whole text before a change and the cursor's offset in it.
+// A run of typing is one step: `runEnd` and `runLength` are the cursor's offset and the
+// text's length after its last key (-1: the step is no run).
+struct EditorUndoStep {
+    std::string text;
+    std::int32_t cursor = 0;
+    std::int32_t runEnd = -1;
+    std::int32_t runLength = -1;
+};
+
 struct Window {
     // --- core
     std::int16_t windowClass = NORMAL;
@@ -134,12 +144,9 @@ struct Window {
     std::int16_t cursorLine = 0;
     std::int16_t cursorRow = 0;
     std::int16_t textModified = 0;
-    std::vector<char> undoText;  // empty when there is nothing to undo
-    std::int32_t undoLength = 0;  // a block may be longer than 32767 characters
-    // Where typing replaced the block that undoText holds, and the text's length right after
-    // the block went; -1 when the copy is of a block deleted without typing over it.
-    std::int32_t undoTypedStart = -1;
-    std::int32_t undoTypedBase = 0;
+    // The editor's undo history, oldest first (controls/editbox_undo.h).
+    std::vector<EditorUndoStep> undoSteps;
+    std::int16_t changeDepth = 0;  // changes under way; only the outermost is recorded
     std::int16_t insertOn = 0;
     std::int16_t wrapOn = 0;
     std::uint16_t textLimit = 0;

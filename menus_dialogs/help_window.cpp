@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include "controls/textbox.h"
 #include "core/command_ids.h"
@@ -46,8 +47,25 @@ HelpTopic* TopicShownIn(const Window* helpWindow) {
 }
 
 // The rows of text a help or pop-up window shows for a topic.
-int ShownLines(const HelpTopic& topic) {
-    return std::max(0, std::min<int>(topic.lineCount, ScreenHeight() - 10));
+// At most `room` lines of the topic are shown at once; the rest scroll.
+int ShownLines(const HelpTopic& topic, int room) { return std::max(0, std::min<int>(topic.lineCount, room)); }
+
+// Where a help window may lie: inside the application's frame (below its menu bar, above
+// its status bar), also for a dialog over it. Without one, anywhere on the screen.
+std::optional<Rect> FrameArea() {
+    for (const Window* w = windowSystem.builtFirst; w != nullptr; w = w->builtNext)
+        if (w->windowClass == APPLICATION && IsShownOnScreen(w)) return ClientAreaRect(w);
+    return std::nullopt;
+}
+
+// The box's place, centred where PlaceHelpBox left it so, moved into the area with its shadow.
+void KeepInArea(DialogTemplate& box, const Rect& area) {
+    int left = box.left == -1 ? (ScreenWidth() - box.width) / 2 : box.left;
+    int top = box.top == -1 ? (ScreenHeight() - box.height) / 2 : box.top;
+    left = std::clamp(left, static_cast<int>(area.left), std::max<int>(area.left, area.right - box.width));
+    top = std::clamp(top, static_cast<int>(area.top), std::max<int>(area.top, area.bottom - box.height));
+    box.left = I16(left);
+    box.top = I16(top);
 }
 
 // ---- The links of the text box
@@ -237,7 +255,11 @@ int ShowOneTopic(Window* window, const std::string& name) {
     }
     box->caption = S.helpCaption.empty() ? nullptr : S.helpCaption.c_str();
 
-    const int lines = ShownLines(*topic);
+    // In the frame the box is the text, its frame, the buttons and a shadow row.
+    const std::optional<Rect> area = FrameArea();
+    int room = ScreenHeight() - 10;
+    if (area) room = std::min(room, area->bottom - area->top + 1 - 8);
+    const int lines = ShownLines(*topic, room);
     const int widest = topic->widestLine;
     box->height = I16(lines + 7);
     box->width = I16(std::max(widest + 6, 45));
@@ -252,6 +274,7 @@ int ShowOneTopic(Window* window, const std::string& name) {
         }
     }
     PlaceHelpBox(window, *box);
+    if (area) KeepInArea(*box, *area);
     if (S.helpHistory.size() < 2) SetButtonUnusable(box.get(), ID_BACK);
     if (!topic->nextTopicName) SetButtonUnusable(box.get(), ID_NEXT);
     if (!topic->prevTopicName) SetButtonUnusable(box.get(), ID_PREV);
@@ -328,7 +351,7 @@ void ShowHelpPopup(Window* window, const char* name) {
     std::unique_ptr<HelpReader> reader = OpenHelpFile();
     if (!reader) return;
 
-    const int height = ShownLines(*topic) + 3;
+    const int height = ShownLines(*topic, ScreenHeight() - 10) + 3;
     const int width = topic->widestLine + 2;
     int left = -1;
     int top = -1;

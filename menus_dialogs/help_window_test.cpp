@@ -57,7 +57,7 @@ std::string HelpSource() {
 
 // Colours of the help window (HELPBOX row of the colour scheme) inside its text box.
 constexpr std::uint8_t kTextAttr = 0x70;
-constexpr std::uint8_t kLinkAttr = 0x7F;
+constexpr std::uint8_t kLinkAttr = 0x71;  // blue on light grey
 constexpr std::uint8_t kSelectedLinkAttr = 0x17;
 
 class HelpWindowTest : public DialogFixture {

@@ -97,11 +97,25 @@ int PopdownWidth(const Pulldown& pulldown) {
     const int rows = PulldownRowCount(pulldown);
     for (int i = 0; i < rows; ++i) {
         const MenuSelection& row = pulldown.rows[i];
-        if (row.hotKey != 0) {
-            if (const char* keyLabel = KeyLabelFor(row.hotKey))
-                keyColumn = std::max(keyColumn, static_cast<int>(std::strlen(keyLabel)) + 2);
-        }
+        if (const std::string keys = RowKeyText(row); !keys.empty())
+            keyColumn = std::max(keyColumn, static_cast<int>(keys.size()) + 2);
         if ((row.flags & SEL_CASCADED) != 0) keyColumn = std::max(keyColumn, 2);
     }
     return PopdownLabelWidth(pulldown) + keyColumn + 5;
+}
+
+std::string RowKeyText(const MenuSelection& row) {
+    std::string text;
+    for (KeyCode key : {row.hotKey, row.otherKey}) {
+        std::string label;
+        if (key > 0 && key < 0x20) {
+            label = std::string("Ctrl+") + static_cast<char>('@' + key);  // a control character
+        } else if (const char* known = key != 0 ? KeyLabelFor(key) : nullptr) {
+            label = known;
+        }
+        if (label.empty()) continue;
+        if (!text.empty()) text += ", ";
+        text += label;
+    }
+    return text;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "platform/key_codes.h"
 
@@ -27,7 +28,17 @@ struct MenuSelection {
     KeyCode hotKey = 0;  // 0 when none
     std::uint16_t flags = 0;
     const char* helpTopic = nullptr;
+    // A second key for the row, the one users bring from other editors (Ctrl+S for Save);
+    // shown after the first.
+    KeyCode otherKey = 0;
 };
+
+// Whether the key is one of the row's keys.
+inline bool IsRowKey(const MenuSelection& row, int key) {
+    return key != 0 && (row.hotKey == key || row.otherKey == key);
+}
+// "Alt+V, Ctrl+S": the row's keys as shown at its right; empty for none.
+std::string RowKeyText(const MenuSelection& row);
 
 struct Pulldown;
 // Called before the pulldown opens and whenever the bar scans it for accelerators, with

@@ -202,13 +202,15 @@ void OpenPulldown(Window* bar, int n, bool cascaded) {
 
 // True when a row shown on the bar has the key as its accelerator.
 bool Accelerators(Window* bar, int key, Window* returnWindow) {
+    // A control character in a pasted text (a Ctrl+Z at a DOS file's end) is no command.
+    if (key < 0x20 && KeyFromPaste()) return false;
     for (Pulldown& pulldown : S.barPulldowns) {
         if (pulldown.title == nullptr) break;  // cascaded pulldowns are never scanned
         if (pulldown.beforeOpen != nullptr) pulldown.beforeOpen(returnWindow, &pulldown);
         const int rows = PulldownRowCount(pulldown);
         for (int i = 0; i < rows; ++i) {
             MenuSelection& row = pulldown.rows[i];
-            if (row.hotKey == 0 || row.hotKey != key) continue;
+            if (!IsRowKey(row, key)) continue;
             if ((row.flags & SEL_INACTIVE) != 0) {
                 Beep();
                 return true;

@@ -51,14 +51,12 @@ std::string ComposeRow(const Window* w, const MenuSelection& row, int labelWidth
     AppendMenuLabel(line, row.label, !inactive,
                     CurrentColorTable().rows[POPDOWNMENU][HILITE_COLOR].background,
                     w->colors[STD_COLOR].background);
-    if (row.hotKey != 0) {
-        if (const char* keyLabel = KeyLabelFor(row.hotKey)) {
-            const int pad = labelWidth + 2 - static_cast<int>(std::strlen(row.label));
-            if (pad > 0) line.append(static_cast<std::size_t>(pad), ' ');
-            line += '[';
-            line += keyLabel;
-            line += ']';
-        }
+    if (const std::string keys = RowKeyText(row); !keys.empty()) {
+        const int pad = labelWidth + 2 - static_cast<int>(std::strlen(row.label));
+        if (pad > 0) line.append(static_cast<std::size_t>(pad), ' ');
+        line += '[';
+        line += keys;
+        line += ']';
     }
     if ((row.flags & SEL_CASCADED) != 0) {
         // The mark stands in the last column of the inside width.
@@ -119,7 +117,7 @@ int MatchRow(const Window* w, int key) {
             if (letter == typed || (alt != 0 && letter == static_cast<unsigned char>(alt)))
                 return i;
         }
-        if (row.hotKey != 0 && row.hotKey == key) return i;
+        if (IsRowKey(row, key)) return i;
     }
     return -1;
 }

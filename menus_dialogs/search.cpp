@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "controls/editbox.h"
+#include "controls/editbox_undo.h"
 #include "controls/textbox.h"
 #include "core/command_ids.h"
 #include "core/messages.h"
@@ -114,6 +115,7 @@ bool TextFits(const Window* editor, const std::string& text) {
 // the editor stops the replacing where it would overflow. The number replaced.
 std::size_t ReplaceOccurrences(Window* editor, const std::vector<int>& hits, int length,
                                std::string_view replacement) {
+    EditorChange change(editor);
     const std::string_view text = EditorText(editor);
     std::size_t count = hits.size();
     std::string result = Replaced(text, hits, count, length, replacement);

@@ -13,6 +13,16 @@ constexpr KeyCode KEY_BS = 0x08;
 constexpr KeyCode KEY_TAB = 0x09;
 constexpr KeyCode KEY_ENTER = 0x0D;
 constexpr KeyCode KEY_ESC = 0x1B;
+// Ctrl with a letter is the letter's control character.
+constexpr KeyCode CtrlLetter(char letter) { return static_cast<KeyCode>(letter & 0x1F); }
+constexpr KeyCode KEY_CTRL_C = CtrlLetter('C');
+constexpr KeyCode KEY_CTRL_F = CtrlLetter('F');
+constexpr KeyCode KEY_CTRL_O = CtrlLetter('O');
+constexpr KeyCode KEY_CTRL_Q = CtrlLetter('Q');
+constexpr KeyCode KEY_CTRL_S = CtrlLetter('S');
+constexpr KeyCode KEY_CTRL_V = CtrlLetter('V');
+constexpr KeyCode KEY_CTRL_X = CtrlLetter('X');
+constexpr KeyCode KEY_CTRL_Z = CtrlLetter('Z');
 
 constexpr KeyCode KEY_ALT_0 = 0x1081;
 constexpr KeyCode KEY_ALT_1 = 0x10F8;

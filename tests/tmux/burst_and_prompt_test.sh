@@ -38,21 +38,21 @@ dialogs_show
 
 new_document
 send_bytes "abcdefgh"
-wait_for "Column:  8"
+wait_for "Column:  9"
 # Four Shift+Right in one write mark four columns; Shift+Del cuts them.
 send_bytes $'\e[H\e[1;2C\e[1;2C\e[1;2C\e[1;2C'
-wait_for "Column:  4"
+wait_for "Column:  5"
 send_bytes $'\e[3;2~'
-wait_for "Column:  0"
+wait_for "Column:  1"
 wait_for "efgh"
 wait_gone "abcd"
 # Five Returns, Ctrl+Home, then five Downs, each burst in one write.
 send_bytes $'\r\r\r\r\r'
-wait_for "Line:   5"
+wait_for "Line:   6"
 send_bytes $'\e[1;5H'
-wait_for "Line:   0"
+wait_for "Line:   1"
 send_bytes $'\e[B\e[B\e[B\e[B\e[B'
-wait_for "Line:   5"
+wait_for "Line:   6"
 
 # Tab Tab in one write moves the Display dialog's focus to Status bar; Space clears it.
 send_key M-o
@@ -63,7 +63,7 @@ send_bytes $'\t\t'
 send_bytes " "
 wait_for "[ ]   Status bar"
 send_key Enter
-wait_gone "F1=Help"
+wait_gone "F1 Help"
 dialogs_show
 
 send_key M-x

@@ -26,12 +26,12 @@ click_on "OK"
 wait_gone "Open File"
 wait_for "Second line"
 
-# A click at the start of the second line puts the cursor there (lines and columns count from 0).
+# A click at the start of the second line puts the cursor there (lines and columns count from 1).
 click_on "Second line"
-wait_for "Line:   1  Column:  0"
+wait_for "Line:   2  Column:  1"
 send_bytes "Middle"
 send_key Enter
-wait_for "Line:   2  Column:  0"
+wait_for "Line:   3  Column:  1"
 send_key M-v
 wait_for_bytes "$DRIVE/DOCS/NOTES.TXT" 'First line\r\nMiddle\r\nSecond line\r\n'
 expect_bytes "$DRIVE/DOCS/AGENDA.TXT" 'Agenda\r\n'

@@ -36,7 +36,7 @@ done
 tm pipe-pane -t kv
 
 resize_pane 100 35
-wait_for_row 35 "F1=Help"  # kv has drawn the screen at the new size
+wait_for_row 35 "F1 Help"  # kv has drawn the screen at the new size
 send_bytes $'\e[1;3S'  # Alt+F4
 wait_for "Exit Kolvaran?"
 send_key y

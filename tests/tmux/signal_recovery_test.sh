@@ -14,7 +14,7 @@ send_key Escape
 wait_gone "Run A Program"
 new_document
 send_bytes "typed into a new one"
-wait_for "Column: 20"
+wait_for "Column: 21"
 send_key M-f
 wait_for "Printer Setup..."
 send_key o

@@ -9,7 +9,7 @@ send_key Escape
 wait_gone "Run A Program"
 new_document
 send_bytes "abc"
-wait_for "Column:  3"
+wait_for "Column:  4"
 # One write: Home, X, End, Y.
 send_bytes $'\e[HX\e[FY'
 wait_for "XabcY"

@@ -321,7 +321,7 @@ def run_kv(args, drive, results):
             prog.send(key)
             prog.drain(0.2)
         settle_gone(prog, b"\r", "Texture")
-        if "F1=Help" in prog.screen.display[-1]:
+        if "F1 Help" in prog.screen.display[-1]:
             results.facts["status bar off"] = "failed: the status bar still shows"
         dialogs(" (no status bar)")
         results.facts["peak RSS (KB)"] = str(prog.peak_rss_kb())
