@@ -31,6 +31,13 @@ void ResetDosFiles();
 // True when the letter (any case) names a drive. A mapped drive whose folder is missing
 // still exists; using it is a disk error.
 bool DriveExists(char letter);
+// Whether the host can run the drive's program files: a folder drive can; a disk image
+// (KOLVARAN_DRIVE_C=image:/path/disk.img) holds files only a DOS booted from it runs.
+bool DriveRunsPrograms(char letter);
+// A disk image that another program has open for writing (an emulator running from it)
+// is read but never written: why, for a message ("C: is the disk image /x/c.img, and
+// process 42 (dosbox) has it open for writing"). Nothing when the drive may be written.
+std::optional<std::string> DriveHeldElsewhere(char letter);
 
 enum class DriveKind { Local, Network, RamDisk };
 struct DriveEntry {
