@@ -351,12 +351,25 @@ int RunCommandLine(const std::vector<std::string>& given, CommandOutput& output)
     }
     const std::string homeGiven = HomeShown();
     if (!platform::IsDirectory(homeGiven)) {
+        char drive = 0;
+        if (platform::TakeDiskError(drive)) {
+            output.err += std::string("kv: cannot read drive ") + drive + ": (" + platform::DriveSource(drive) +
+                          " is missing, unreadable or damaged)\n";
+            return 1;
+        }
         output.err += "kv: there is no home directory " + WithHost(homeGiven) +
                       "; install Kolvaran there, or give --home\n";
         return 1;
     }
     LoadSettings();
     BuildCataloguePath();
+    // An image an emulator runs from is read, with a warning; the writes of a command fail.
+    for (char drive : {homeGiven[0], settings.bootDrive}) {
+        if (auto held = platform::DriveHeldElsewhere(drive)) {
+            output.err += "kv: " + *held + "; it is read but not written\n";
+            break;
+        }
+    }
     SetErrorSink([&output](const std::string& text) { output.err += "kv: " + Shown(text, true) + "\n"; });
     // As at the start of the full-screen program: what a killed write left is removed (or
     // finished), and a change of the boot files cut short is carried out.

@@ -339,6 +339,13 @@ bool DriveRunsPrograms(char letter) {
     return d >= 0 && !FolderOf(d).empty();
 }
 
+std::string DriveSource(char letter) {
+    int d = DriveIndex(letter);
+    if (d < 0) return "";
+    if (IsImage(d)) return "the disk image " + State().image[static_cast<std::size_t>(d)]->path;
+    return FolderOf(d).empty() ? "" : "the folder " + FolderOf(d);
+}
+
 std::optional<std::string> DriveHeldElsewhere(char letter) {
     int d = DriveIndex(letter);
     if (d < 0 || !IsImage(d)) return std::nullopt;

@@ -38,6 +38,8 @@ bool DriveRunsPrograms(char letter);
 // is read but never written: why, for a message ("C: is the disk image /x/c.img, and
 // process 42 (dosbox) has it open for writing"). Nothing when the drive may be written.
 std::optional<std::string> DriveHeldElsewhere(char letter);
+// What the drive is on the host, for messages: "the folder /x/c", "the disk image /x/c.img".
+std::string DriveSource(char letter);
 
 enum class DriveKind { Local, Network, RamDisk };
 struct DriveEntry {

@@ -97,9 +97,34 @@ struct ToolResult {
     std::string out;
 };
 
+// The program's file, looked up once in the absolute folders of the PATH (a relative one
+// would let the working directory choose what runs); the name alone when it is not found,
+// so the run fails.
+std::string ToolFile(const char* tool) {
+    static std::map<std::string, std::string> found;
+    auto known = found.find(tool);
+    if (known != found.end()) return known->second;
+    std::string file = tool;
+    const char* path = std::getenv("PATH");
+    std::string_view rest = path != nullptr ? path : "/usr/bin:/bin";
+    while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        const std::string folder(rest.substr(0, colon));
+        rest.remove_prefix(colon == std::string_view::npos ? rest.size() : colon + 1);
+        const std::string candidate = folder + "/" + tool;
+        if (!folder.empty() && folder.front() == '/' && access(candidate.c_str(), X_OK) == 0) {
+            file = candidate;
+            break;
+        }
+    }
+    return found[tool] = file;
+}
+
 // Runs an mtools program and waits for it; `input`, when given, is the file /dev/fd/3.
 ToolResult RunTool(const char* tool, const std::vector<std::string>& arguments, const std::string* input = nullptr) {
     ToolResult result;
+    const std::string file = ToolFile(tool);
+    if (file.front() != '/') return result;
     std::vector<std::string> environment = ToolEnvironment();
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(tool));
@@ -138,7 +163,7 @@ ToolResult RunTool(const char* tool, const std::vector<std::string>& arguments, 
             else
                 dup2(fd, 3);
         }
-        execvpe(tool, argv.data(), envp.data());
+        execve(file.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     close(output[1]);

@@ -220,50 +220,6 @@ TEST_F(ImageDriveErrorTest, AMissingNonFatOrDamagedImageIsADiskErrorOfItsDrive) 
     }
 }
 
-// A child process that keeps the image open (for writing or not) until told to end.
-class ImageHolder {
-public:
-    ImageHolder(const std::filesystem::path& image, int flags, bool lock) {
-        int ready[2];
-        if (pipe(ready) != 0 || pipe(end_) != 0) return;
-        child_ = fork();
-        if (child_ == 0) {
-            close(ready[0]);
-            close(end_[1]);
-            int fd = open(image.c_str(), flags);
-            if (lock) {
-                struct flock range {};
-                range.l_type = F_WRLCK;
-                range.l_whence = SEEK_SET;
-                fcntl(fd, F_OFD_SETLK, &range);
-            }
-            char c = 'r';
-            ssize_t ignored = write(ready[1], &c, 1);
-            (void)ignored;
-            ignored = read(end_[0], &c, 1);
-            _exit(fd >= 0 ? 0 : 1);
-        }
-        close(ready[1]);
-        char c = 0;
-        ssize_t got = read(ready[0], &c, 1);  // returns once the child holds the image
-        (void)got;
-        close(ready[0]);
-        close(end_[0]);
-    }
-    ~ImageHolder() {
-        close(end_[1]);
-        int status = 0;
-        if (child_ > 0) waitpid(child_, &status, 0);
-    }
-    ImageHolder(const ImageHolder&) = delete;
-    ImageHolder& operator=(const ImageHolder&) = delete;
-    pid_t Pid() const { return child_; }
-
-private:
-    int end_[2] = {-1, -1};
-    pid_t child_ = -1;
-};
-
 TEST_F(ImageDriveErrorTest, AnImageAnotherProgramWritesIsReadButNotWritten) {
     const auto image = drives_.Root() / "disk.img";
     ASSERT_TRUE(MakeImage(image, ImageLayout::Whole));

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -141,5 +142,98 @@ inline bool ImageClean(const std::filesystem::path& image, std::int64_t offset =
     std::filesystem::remove(copy);
     return clean;
 }
+
+inline std::string UpperPath(std::string path) {
+    for (char& ch : path)
+        if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
+    return path;
+}
+
+// Every file of the image, "KOLVARAN/DESC.KV" (upper case) to its bytes.
+inline std::map<std::string, std::string> ImageTree(const std::filesystem::path& image, std::int64_t offset = 0) {
+    std::map<std::string, std::string> tree;
+    const std::string listing =
+        RunProgram({"mdir", "-/", "-a", "-b", "-i", ImageTarget(image, offset), "::/"}).out;
+    std::size_t start = 0;
+    while (start < listing.size()) {
+        std::size_t end = listing.find('\n', start);
+        if (end == std::string::npos) end = listing.size();
+        std::string path = listing.substr(start, end - start);
+        start = end + 1;
+        if (path.size() <= 3 || path.back() == '/') continue;
+        tree[UpperPath(path.substr(3))] = ImageFile(image, path, offset).out;
+    }
+    return tree;
+}
+
+// Every file below a host folder, in the same form.
+inline std::map<std::string, std::string> FolderTree(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> tree;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file()) continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        tree[UpperPath(std::filesystem::relative(entry.path(), folder).string())] =
+            std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return tree;
+}
+
+// Copies a host folder's files and folders into the image's root.
+inline bool PutFolder(const std::filesystem::path& image, const std::filesystem::path& folder, std::int64_t offset = 0) {
+    std::vector<std::string> argv = {"mcopy", "-s", "-o", "-i", ImageTarget(image, offset)};
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) argv.push_back(entry.path().string());
+    argv.push_back("::/");
+    return RunProgram(argv).status == 0;
+}
+
+// A child process that keeps the image open (for writing or reading) until it is destroyed;
+// `lock` also takes a write lock on the whole file, as emulators do.
+class ImageHolder {
+public:
+    ImageHolder(const std::filesystem::path& image, int flags, bool lock) {
+        int ready[2];
+        if (pipe(ready) != 0) return;
+        if (pipe(end_) != 0) {
+            close(ready[0]);
+            close(ready[1]);
+            return;
+        }
+        child_ = fork();
+        if (child_ == 0) {
+            close(ready[0]);
+            close(end_[1]);
+            int fd = open(image.c_str(), flags);
+            if (lock) {
+                struct flock range {};
+                range.l_type = F_WRLCK;
+                range.l_whence = SEEK_SET;
+                fcntl(fd, F_OFD_SETLK, &range);
+            }
+            char c = 'r';
+            ssize_t ignored = write(ready[1], &c, 1);
+            ignored = read(end_[0], &c, 1);
+            (void)ignored;
+            _exit(fd >= 0 ? 0 : 1);
+        }
+        close(ready[1]);
+        char c = 0;
+        ssize_t got = read(ready[0], &c, 1);  // returns once the child holds the image
+        (void)got;
+        close(ready[0]);
+        close(end_[0]);
+    }
+    ~ImageHolder() {
+        close(end_[1]);
+        int status = 0;
+        if (child_ > 0) waitpid(child_, &status, 0);
+    }
+    ImageHolder(const ImageHolder&) = delete;
+    ImageHolder& operator=(const ImageHolder&) = delete;
+    pid_t Pid() const { return child_; }
+
+private:
+    int end_[2] = {-1, -1};
+    pid_t child_ = -1;
+};
 
 }  // namespace platform

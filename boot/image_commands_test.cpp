@@ -1,0 +1,116 @@
+// The host commands on a drive that is a FAT disk image: the same statuses, output and files
+// (byte for byte) as on a folder, a clean file system after them, an image another program
+// writes read with a warning and never written, and an image that cannot be read an error.
+#include <fcntl.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "boot/command_line.h"
+#include "boot/command_line_fixture.h"
+#include "boot/home_fixture.h"
+#include "platform/image_test_support.h"
+
+namespace {
+
+using namespace command_drive;
+
+// Each command once, in an order that changes the boot files back and forth.
+const std::vector<std::vector<std::string>> kScript = {
+    {"list"},           {"select", "Games with EMS"}, {"status"}, {"check"}, {"diff", "Work"},
+    {"select", "Work"}, {"restore"},                  {"select", "Plain"},   {"list", "--json"},
+};
+
+class ImageCommandsTest : public HomeFixture {
+protected:
+    ImageCommandsTest() { SeedDrive(c); }
+
+    struct Result {
+        int status;
+        std::string out, err;
+    };
+    static Result Kv(const std::vector<std::string>& args) {
+        CommandOutput output;
+        const int status = RunCommandLine(args, output);
+        return {status, output.out, output.err};
+    }
+    // Drive C: becomes an image holding what the folder holds now.
+    std::filesystem::path ImageOfFolder(platform::ImageLayout layout, const std::string& suffix = "") {
+        const auto image = drives.Root() / "c.img";
+        EXPECT_TRUE(platform::MakeImage(image, layout));
+        offset_ = layout == platform::ImageLayout::Partitioned ? platform::PARTITION_OFFSET : 0;
+        EXPECT_TRUE(platform::PutFolder(image, c, offset_));
+        setenv("KOLVARAN_DRIVE_C", ("image:" + image.string() + suffix).c_str(), 1);
+        platform::ResetDosFiles();
+        return image;
+    }
+    std::int64_t offset_ = 0;
+};
+
+TEST_F(ImageCommandsTest, EveryCommandGivesTheSameFilesAsOnAFolder) {
+    for (auto layout : {platform::ImageLayout::Whole, platform::ImageLayout::Partitioned}) {
+        SCOPED_TRACE(layout == platform::ImageLayout::Whole ? "whole" : "partitioned");
+        fs::remove_all(c);
+        SeedDrive(c);
+        const auto image = ImageOfFolder(layout);
+        setenv("KOLVARAN_DRIVE_C", c.c_str(), 1);
+        platform::ResetDosFiles();
+        std::vector<Result> onFolder;
+        for (const auto& args : kScript) onFolder.push_back(Kv(args));
+        const auto folderFiles = platform::FolderTree(c);
+
+        setenv("KOLVARAN_DRIVE_C", ("image:" + image.string()).c_str(), 1);
+        platform::ResetDosFiles();
+        for (std::size_t i = 0; i < kScript.size(); ++i) {
+            SCOPED_TRACE(kScript[i][0]);
+            const Result r = Kv(kScript[i]);
+            EXPECT_EQ(r.status, onFolder[i].status) << r.err;
+            // Only where the drive lies on the host differs.
+            if (kScript[i][0] != "status") {
+                EXPECT_EQ(r.out, onFolder[i].out);
+            }
+            EXPECT_TRUE(platform::ImageClean(image, offset_));
+        }
+        EXPECT_EQ(platform::ImageTree(image, offset_), folderFiles);
+    }
+}
+
+TEST_F(ImageCommandsTest, AnImageAnotherProgramWritesIsReadWithAWarningAndNotWritten) {
+    const auto image = ImageOfFolder(platform::ImageLayout::Whole);
+    const auto before = platform::ImageTree(image);
+    platform::ImageHolder emulator(image, O_RDWR, false);
+    const std::string warning = "kv: C: is the disk image " + image.string() + ", and process " +
+                                std::to_string(emulator.Pid()) + " (";
+    Result r = Kv({"list"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("Games with EMS"), std::string::npos);
+    EXPECT_EQ(r.err.rfind(warning, 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("has it open for writing; it is read but not written\n"), std::string::npos) << r.err;
+    r = Kv({"select", "Work"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err.rfind(warning, 0), 0u) << r.err;
+    EXPECT_EQ(platform::ImageTree(image), before);
+}
+
+TEST_F(ImageCommandsTest, AnImageThatCannotBeReadIsAClearErrorWithStatusOne) {
+    const auto missing = drives.Root() / "missing.img";
+    const auto text = drives.Root() / "text.img";
+    TestDrives::Write(text, std::string(100000, 'x'));
+    for (const auto& path : {missing, text}) {
+        setenv("KOLVARAN_DRIVE_C", ("image:" + path.string()).c_str(), 1);
+        platform::ResetDosFiles();
+        for (const char* command : {"list", "select"}) {
+            std::vector<std::string> args = {command};
+            if (std::string(command) == "select") args.push_back("Work");
+            const Result r = Kv(args);
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, "kv: cannot read drive C: (the disk image " + path.string() +
+                                 " is missing, unreadable or damaged)\n");
+        }
+    }
+    EXPECT_FALSE(fs::exists(missing));
+}
+
+}  // namespace
