@@ -113,4 +113,22 @@ TEST_F(ImageCommandsTest, AnImageThatCannotBeReadIsAClearErrorWithStatusOne) {
     EXPECT_FALSE(fs::exists(missing));
 }
 
+// The first start after install runs from the host, not from the image's root: the
+// handover on the image is taken all the same, and removed.
+TEST_F(ImageCommandsTest, TheFirstStartTakesTheHandoverFromTheImageRoot) {
+    TestDrives::Write(c / "INSTALL.DAT", "C\\KOLVARAN\r\n");
+    const auto image = ImageOfFolder(platform::ImageLayout::Partitioned);
+    platform::SelectDrive('A');  // the host working directory, outside the image
+    ResetSettings();
+    ASSERT_TRUE(TakeOverHandover());
+    EXPECT_EQ(settings.bootDrive, 'C');
+    EXPECT_EQ(HomeDirectoryPath(), "C:\\KOLVARAN");
+    EXPECT_FALSE(platform::FileExists("C:\\INSTALL.DAT"));
+    EXPECT_FALSE(platform::DiskErrorPending());
+    const auto files = platform::ImageTree(image, offset_);
+    EXPECT_EQ(files.count("INSTALL.DAT"), 0u);
+    EXPECT_EQ(files.count("KOLVARAN/KOLVARAN.CFG"), 1u);
+    EXPECT_TRUE(platform::ImageClean(image, offset_));
+}
+
 }  // namespace

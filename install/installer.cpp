@@ -143,8 +143,27 @@ private:
         return any && copied;
     }
 
-    // Step 4: the files of files.kv, unless we run from the home directory itself.
+    // Where kv runs from when the boot drive cannot run it (a disk image): the distribution
+    // folder on the host, for the message that says so.
+    std::string HostProgramFolder() const {
+        auto here = platform::ResolvePath(".");
+        return here ? here->hostPath : platform::CurrentDirectory();
+    }
+
+    std::string DistributionFile(const std::string& name) const {
+        auto path = platform::ResolvePath(name);
+        return path ? path->dosPath : name;
+    }
+
+    // Step 4: the files of files.kv, unless we run from the home directory itself. A boot
+    // drive whose programs the host cannot run (a disk image) gets none of them: they are
+    // the host's kv and what it reads beside itself, so kv runs from the distribution.
     std::optional<bool> CopyFiles() {
+        if (!platform::DriveRunsPrograms(config_.drive)) {
+            io_.out << "\nDrive " << config_.drive << ": is a disk image: Kolvaran keeps its home directory and the\n"
+                    << "boot files there, and kv runs on the host from " << HostProgramFolder() << "\n";
+            return true;
+        }
         if (platform::CurrentDirectory() == HomePath() || platform::SameFile(".", HomePath())) return true;
         auto list = platform::DosFile::Open("files.kv", platform::FileMode::Read, platform::FileType::Text);
         if (!list) {
@@ -264,7 +283,10 @@ private:
             return 1;
         }
         if (created) return 0;
-        std::string reboot = HomeFile("reboot.exe");
+        // The restart program is the distribution's own when the home's cannot run.
+        std::string reboot = platform::DriveRunsPrograms(config_.drive) || !platform::DriveRunsPrograms(platform::CurrentDrive())
+                                 ? HomeFile("reboot.exe")
+                                 : DistributionFile("reboot.exe");
         int status = io_.runProgram ? io_.runProgram(reboot) : platform::RunProgramFile(reboot);
         if (status < 0) {
             io_.err << "Cannot run " << reboot << "\n";
