@@ -3,6 +3,7 @@
 // they read is kept while the image is unchanged, so an operation lists a directory once.
 #include <dirent.h>
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -150,22 +151,21 @@ ToolResult RunTool(const char* tool, const std::vector<std::string>& arguments, 
         if (inputFile != nullptr) std::fclose(inputFile);
         return result;
     }
-    pid_t child = fork();
-    if (child == 0) {
-        dup2(nothing, 0);
-        dup2(output[1], 1);
-        dup2(nothing, 2);
-        if (inputFile != nullptr) {
-            int fd = fileno(inputFile);
-            lseek(fd, 0, SEEK_SET);
-            if (fd == 3)
-                fcntl(3, F_SETFD, 0);
-            else
-                dup2(fd, 3);
-        }
-        execve(file.c_str(), argv.data(), envp.data());
-        _exit(127);
+    // posix_spawn, not fork: no copy of a large process's page tables for each call.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, nothing, 0);
+    posix_spawn_file_actions_adddup2(&actions, output[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, nothing, 2);
+    if (inputFile != nullptr) {
+        const int fd = fileno(inputFile);
+        lseek(fd, 0, SEEK_SET);
+        // A temporary file is not closed on exec, so at 3 already it is passed as it is.
+        if (fd != 3) posix_spawn_file_actions_adddup2(&actions, fd, 3);
     }
+    pid_t child = -1;
+    if (posix_spawn(&child, file.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) child = -1;
+    posix_spawn_file_actions_destroy(&actions);
     close(output[1]);
     close(nothing);
     if (child > 0) {
