@@ -229,6 +229,51 @@ bool Current(int drive) {
 
 void Invalidate(int drive) { StateOf(drive) = ImageState{}; }
 
+// After a change of our own, what was read stays, brought up to date (`now`: the entry as it
+// is now, nothing when it is gone), and the image's new stamp is taken as ours: the next
+// operation lists nothing again.
+void Record(int drive, const std::vector<std::string>& folder, const std::string& name, const Entry* now,
+            const std::string* contents) {
+    ImageState& state = StateOf(drive);
+    const ImageSpec* spec = SpecOf(drive);
+    struct stat info {};
+    if (spec == nullptr || stat(spec->path.c_str(), &info) != 0) {
+        Invalidate(drive);
+        return;
+    }
+    std::vector<std::string> path = folder;
+    path.push_back(name);
+    state.files.erase(Key(path));
+    auto listing = state.listings.find(Key(folder));
+    if (listing != state.listings.end()) {
+        std::vector<Entry>& entries = listing->second.entries;
+        auto old = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return EqualsIgnoringCase(e.name, name); });
+        std::vector<AttributeLine>& lines = listing->second.attributes;
+        if (old != entries.end()) {
+            const std::string longName = old->longName;
+            std::erase_if(lines, [&](const AttributeLine& line) {
+                return EqualsIgnoringCase(line.name, name) || (!longName.empty() && EqualsIgnoringCase(line.name, longName));
+            });
+            entries.erase(old);
+        }
+        if (now != nullptr) {
+            entries.push_back(*now);
+            // What mcopy and mmd make: a new file is marked for archiving, a directory is not.
+            if (listing->second.attributesRead) lines.push_back({now->name, static_cast<std::uint8_t>(now->directory ? 0 : DOS_ATTR_ARCHIVE)});
+        }
+    }
+    if (now != nullptr && now->directory) {
+        Listing empty;
+        empty.attributesRead = true;
+        state.listings[Key(path)] = std::move(empty);
+    }
+    if (now != nullptr && !now->directory && contents != nullptr && contents->size() <= CACHED_FILE_LIMIT)
+        state.files[Key(path)] = *contents;
+    state.size = info.st_size;
+    state.modified = info.st_mtim;
+    state.changed = info.st_ctim;
+}
+
 void DiskError(int drive) { RecordDiskError(static_cast<char>('A' + drive)); }
 
 Listing* ListingOf(int drive, const std::vector<std::string>& folder) {
@@ -435,18 +480,21 @@ bool WriteBytes(int drive, const std::vector<std::string>& path, std::string_vie
     const std::string described = Describe(drive, finalPath);
     FileStep("write", described);
     ToolResult copied = RunTool("mcopy", {"-i", *target, "-o", "-Q", "/dev/fd/3", ToolPath(tempPath)}, &contents);
-    Invalidate(drive);
     if (copied.status != 0) {
+        Invalidate(drive);
         RunTool("mdel", {"-i", *target, ToolPath(tempPath)});
         return false;
     }
     FileStep("rename", described);
     ToolResult renamed = RunTool("mren", {"-i", *target, "-D", "o", ToolPath(tempPath), ToolPath(finalPath)});
     if (renamed.status != 0) {
+        Invalidate(drive);
         FileStep("delete", described);
         RunTool("mdel", {"-i", *target, ToolPath(tempPath)});
         return false;
     }
+    const Entry now{finalPath.back(), false, static_cast<std::int64_t>(contents.size()), {}};
+    Record(drive, folder, path.back(), &now, &contents);
     return true;
 }
 
@@ -455,8 +503,12 @@ bool Delete(int drive, const std::vector<std::string>& path) {
     if (!target || path.empty()) return false;
     FileStep("delete", Describe(drive, path));
     ToolResult run = RunTool("mdel", {"-i", *target, ToolPath(path)});
-    Invalidate(drive);
-    return run.status == 0;
+    if (run.status != 0) {
+        Invalidate(drive);
+        return false;
+    }
+    Record(drive, std::vector<std::string>(path.begin(), path.end() - 1), path.back(), nullptr, nullptr);
+    return true;
 }
 
 bool MakeDirectory(int drive, const std::vector<std::string>& path) {
@@ -467,8 +519,13 @@ bool MakeDirectory(int drive, const std::vector<std::string>& path) {
     upper.back() = Upper(upper.back());
     FileStep("write", Describe(drive, upper));
     ToolResult run = RunTool("mmd", {"-i", *target, ToolPath(upper)});
-    Invalidate(drive);
-    return run.status == 0;
+    if (run.status != 0) {
+        Invalidate(drive);
+        return false;
+    }
+    const Entry now{upper.back(), true, 0, {}};
+    Record(drive, std::vector<std::string>(path.begin(), path.end() - 1), upper.back(), &now, nullptr);
+    return true;
 }
 
 void RemoveLeftovers(int drive, const std::vector<std::string>& folder) {
