@@ -528,7 +528,7 @@ void PrepareWindowMenu(Window* window, Pulldown* pulldown) {
             row.label = label;
             row.command = ID_WINDOW;
             row.hotKey = 0;
-            row.helpTopic = "ID_WINDOW";
+            row.helpTopic = CommandName(ID_WINDOW);
             if (w == window) {
                 row.flags |= SEL_CHECKED;
                 lastRow = kFirstWindowRow + filled;

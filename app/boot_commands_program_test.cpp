@@ -14,7 +14,10 @@ using platform::TestDrives;
 
 class BootCommandsTest : public KolvaranFixture {
 protected:
-    void Program(const char* fileName, const char* path) { PutProgramFile(home / fileName, path); }
+    void Program(const char* fileName, const char* path) {
+        PutProgramFile(home / fileName, path);
+        TestDrives::Write(c / "GAMES/DOOM.EXE", "");  // what the programs run
+    }
 };
 
 // A program whose configuration cannot be written whole leaves the boot files and the

@@ -20,8 +20,6 @@
 
 namespace {
 
-constexpr int kDescriptionLength = 64;
-
 struct EntryKind {
     std::int16_t type;
     const char* addTitle;
@@ -36,20 +34,19 @@ struct EntryKind {
     FileNameField CatalogueRecord::* partnerFile;
     const char* entryError;
     const char* notice;
-    std::string (*bootPath)();
 };
 
 constexpr EntryKind kAutoexec = {
     ENTRY_AUTOEXEC, "Add - Autoexec.bat", "Delete An Autoexec.bat Entry", "Edit An Autoexec.bat File",
     "Link - Autoexec.bat", "Select An Autoexec.bat Entry", ChooseAutoexec, &CatalogueState::autoexecRecord,
     &CatalogueState::chosenAutoexec, &CatalogueRecord::autoexecFile, &CatalogueRecord::configFile,
-    "Cannot open autoexec.bat entry file", "Writing Autoexec.bat", AutoexecBootPath,
+    "Cannot open autoexec.bat entry file", "Writing Autoexec.bat",
 };
 constexpr EntryKind kConfig = {
     ENTRY_CONFIG, "Add - Config.sys", "Delete A Config.sys Entry", "Edit A Config.sys File",
     "Link - Config.sys", "Select A Config.sys Entry", ChooseConfig, &CatalogueState::configRecord,
     &CatalogueState::chosenConfig, &CatalogueRecord::configFile, &CatalogueRecord::autoexecFile,
-    "Cannot open config.sys entry file", "Writing Config.sys", ConfigBootPath,
+    "Cannot open config.sys entry file", "Writing Config.sys",
 };
 
 const EntryKind& Partner(const EntryKind& kind) { return kind.type == ENTRY_AUTOEXEC ? kConfig : kAutoexec; }
@@ -58,7 +55,7 @@ const EntryKind& Partner(const EntryKind& kind) { return kind.type == ENTRY_AUTO
 int DescriptionDialogProc(Window* dialog, int message, MessageParam p1, MessageParam p2) {
     if (message == INITIATE_DIALOG) {
         if (Window* field = WindowOfControl(TemplateOf(dialog), ID_DESCADD))
-            SendMessage(field, SETTEXTLENGTH, kDescriptionLength, 0);
+            SendMessage(field, SETTEXTLENGTH, static_cast<MessageParam>(DESCRIPTION_LENGTH), 0);
     }
     return DefaultProc(dialog, message, p1, p2);
 }
@@ -70,9 +67,9 @@ void AddEntry(const EntryKind& kind) {
     // Checked before the description is asked for. A boot file that is not there gives an
     // empty entry (a machine without CONFIG.SYS gets its first one so); one that is there
     // but cannot be read is refused.
-    const std::string bootPath = kind.bootPath();
-    if (platform::FileExists(bootPath) && !ReadTextFile(bootPath)) {
-        ReportError("Cannot read " + bootPath);
+    const std::string problem = BootFileProblem(kind.type);
+    if (!problem.empty()) {
+        ReportError(problem);
         return;
     }
     WriteTemplateText(&Description, ID_DESCADD, EDITBOX, record.description.data());

@@ -29,7 +29,7 @@ TEST_F(BootEntryTest, AddMakesAnEntryFromTheBootFileInTheFirstFreeSlot) {
     };
     const Case cases[] = {
         {"autoexec without kv", AddAutoexecEntry, "AUTOEXEC.BAT", Dos("@echo off\npath c:\\dos"),
-         Dos("@echo off\npath c:\\dos\nc:\\kolvaran\\kv.exe\n"), {"New one", "auto001.kv", "", "", ENTRY_AUTOEXEC}},
+         Dos("@echo off\npath c:\\dos\nCALL C:\\KOLVARAN\\KVBOOT.BAT\n"), {"New one", "auto001.kv", "", "", ENTRY_AUTOEXEC}},
         {"autoexec starting kv", AddAutoexecEntry, "AUTOEXEC.BAT", Dos("@echo off\nC:\\KOLVARAN\\KV.EXE\n"),
          Dos("@echo off\nC:\\KOLVARAN\\KV.EXE\n"), {"New one", "auto001.kv", "", "", ENTRY_AUTOEXEC}},
         {"config", AddConfigEntry, "CONFIG.SYS", Dos("files=30\nbuffers=20\n"), Dos("files=30\nbuffers=20\n"),
@@ -95,7 +95,7 @@ TEST_F(BootEntryTest, AddWithoutTheBootFileOffersAnEmptyEntry) {
     EXPECT_EQ(Catalogue(), CatalogueOf({{"First config", "", "cfg000.kv", "", ENTRY_CONFIG},
                                         {"First autoexec", "auto000.kv", "", "", ENTRY_AUTOEXEC}}));
     EXPECT_EQ(Read("kolvaran/cfg000.kv"), "");
-    EXPECT_EQ(Read("kolvaran/auto000.kv"), Dos("c:\\kolvaran\\kv.exe\n"));
+    EXPECT_EQ(Read("kolvaran/auto000.kv"), Dos("CALL C:\\KOLVARAN\\KVBOOT.BAT\n"));
     EXPECT_FALSE(Exists("CONFIG.SYS"));
     EXPECT_FALSE(Exists("AUTOEXEC.BAT"));
 }

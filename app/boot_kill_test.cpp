@@ -35,6 +35,7 @@ protected:
         TestDrives::Write(home / "cfg000.kv", newC);
         TestDrives::Write(home / "kv", "");  // what the entry's KV.EXE line starts
         PutProgramFile(home / "prog000.kv", "C:\\GAMES\\DOOM.EXE");
+        TestDrives::Write(c / "GAMES/DOOM.EXE", "");
         TestDrives::Write(home / "desc.kv",
                           RecordBytesByHand("Games", "auto000.kv", "cfg000.kv", "", 0, ENTRY_AUTOEXEC) +
                               RecordBytesByHand("Doom", "auto000.kv", "cfg000.kv", "prog000.kv", 111, ENTRY_PROGRAM));

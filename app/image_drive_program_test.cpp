@@ -77,7 +77,7 @@ TEST_F(ImageDriveProgramTest, AddEditSaveAndSelectWorkOnTheImage) {
     EXPECT_EQ(Stored("::/AUTOEXEC.BAT"), "@ECHO OFF\r\nSET WORK=1\r\n");
     EXPECT_EQ(Stored("::/CONFIG.SYS"), "FILES=20\r\n");
     // The added entry is the old AUTOEXEC.BAT with the start line, in the next free file.
-    EXPECT_EQ(Stored("::/KOLVARAN/AUTO001.KV"), "@ECHO OFF\r\nPATH C:\\DOS\r\nc:\\kolvaran\\kv.exe\r\n");
+    EXPECT_EQ(Stored("::/KOLVARAN/AUTO001.KV"), "@ECHO OFF\r\nPATH C:\\DOS\r\nCALL C:\\KOLVARAN\\KVBOOT.BAT\r\n");
     EXPECT_EQ(Stored("::/KOLVARAN/LASTBOOT.BAT"), "@ECHO OFF\r\nPATH C:\\DOS\r\n");
     EXPECT_TRUE(platform::ImageClean(image, offset));
 }

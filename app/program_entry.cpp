@@ -3,6 +3,8 @@
 #include "app/application.h"
 #include "boot/boot_transaction.h"
 #include "boot/catalogue.h"
+#include "boot/command_text.h"
+#include "boot/dos_side.h"
 #include "app/command_hooks.h"
 #include "app/dialog_templates.h"
 #include "app/documents.h"
@@ -175,7 +177,9 @@ int RunKolvaran(const char* programPath, ConsoleEvents events, const char* homeA
         settings.bootDrive = 'c';
         SetFieldText(settings.homeDirectory, "\\kolvaran");
         ShowEditorModesInMenu();
-        if (!TakeOverHandover() && homeArgument != nullptr) TakeHomeArgument(homeArgument);
+        // The boot no longer passes the home: without a handover or an argument it is the
+        // one the boot drive's start line names.
+        if (!TakeOverHandover() && !(homeArgument != nullptr && TakeHomeArgument(homeArgument))) TakeBootHome();
         RememberStartHome();
         BuildCataloguePath();
         CreateCatalogueIfMissing();
@@ -194,6 +198,7 @@ int RunKolvaran(const char* programPath, ConsoleEvents events, const char* homeA
             // With the settings loaded: a change of the boot files cut short is carried out.
             FinishBootChange();
             LeaveExitInRunBatch();
+            RefreshBootBatchInUse();
             SendMessage(application, SETFOCUS, 1, 0);
             ShowRecoveredDocuments();
             SendMessage(application, COMMAND, ID_PROGEXEC, 0);

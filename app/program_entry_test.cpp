@@ -261,6 +261,7 @@ TEST_F(EntryTest, KvRunGoesToTheHomeDirectoryInForceAtTheEnd) {
 // a copy of the settings that names the new one, and everything is read from there.
 TEST_F(EntryTest, AMovedHomeHoldsAtTheNextStart) {
     PutProgramFile(home / "prog000.kv", "C:\\GAMES\\DOOM.EXE");
+    platform::TestDrives::Write(c / "GAMES/DOOM.EXE", "");
     const std::string programBytes = HomeFile("prog000.kv");
     const std::string desc = RecordBytesByHand("Doom", "", "", "prog000.kv", 0, ENTRY_PROGRAM);
     platform::TestDrives::Write(home / "desc.kv", desc);
@@ -336,6 +337,34 @@ TEST_F(EntryTest, TheHomeComesFromTheArgumentAfterKvExe) {
     }
 }
 
+// Without a handover file or an argument, the home is the one the boot drive's start line
+// names, the current line or the old one; the batch it calls is written when it is missing.
+TEST_F(EntryTest, WithoutAnArgumentTheHomeComesFromTheStartLine) {
+    const std::filesystem::path tools = c / "TOOLS" / "KV";
+    platform::TestDrives::Write(tools / "desc.kv", "");
+    struct Case {
+        const char* autoexec;
+        const char* catalogue;
+        bool batch;  // KVBOOT.BAT is written
+    };
+    for (const Case& k : {Case{"@ECHO OFF\r\nCALL C:\\TOOLS\\KV\\KVBOOT.BAT\r\n", "C:\\TOOLS\\KV\\desc.kv", true},
+                          Case{"C:\\TOOLS\\KV\\KV.EXE C:\\TOOLS\\KV\r\n", "C:\\TOOLS\\KV\\desc.kv", false},
+                          Case{"@ECHO OFF\r\n", "c:\\kolvaran\\desc.kv", false}}) {
+        SCOPED_TRACE(k.autoexec);
+        std::filesystem::remove(tools / "KVBOOT.BAT");
+        platform::TestDrives::Write(c / "AUTOEXEC.BAT", k.autoexec);
+        ResetKolvaranState();
+        RegisterKolvaranClasses();
+        console.ClearScript();
+        Then([this] { console.Key(KEY_ESC); });
+        Leave();
+        EXPECT_EQ(RunProgram({}), 0);
+        EXPECT_EQ(catalogue.cataloguePath, k.catalogue);
+        EXPECT_EQ(std::filesystem::exists(tools / "KVBOOT.BAT"), k.batch);
+        std::filesystem::remove(tools / "kv.run");
+    }
+}
+
 TEST_F(EntryTest, TheHandoverNamesTheHomeDirectoryOfThisRun) {
     std::filesystem::path d = drives.Map('D');
     platform::TestDrives::Write(c / "install.dat", "D\\TOOLS\\KV");
@@ -369,6 +398,7 @@ class PickTest : public KolvaranFixture, public ::testing::WithParamInterface<Pi
 TEST_P(PickTest, PickingAProgramEndsTheProgram) {
     const PickCase& p = GetParam();
     PutProgramFile(home / "prog000.kv", "C:\\GAMES\\DOOM.EXE");
+    platform::TestDrives::Write(c / "GAMES/DOOM.EXE", "");
     platform::TestDrives::Write(home / "auto000.kv", "echo doom\r\n");
     platform::TestDrives::Write(
         home / "desc.kv", RecordBytesByHand("Doom", p.linked ? "auto000.kv" : "", "", "prog000.kv", 0, ENTRY_PROGRAM));

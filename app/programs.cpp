@@ -2,7 +2,9 @@
 
 #include <string_view>
 
+#include "boot/boot_check.h"
 #include "boot/catalogue.h"
+#include "boot/dos_side.h"
 #include "app/command_hooks.h"
 #include "app/dialog_templates.h"
 #include "boot/error_report.h"
@@ -10,11 +12,12 @@
 #include "app/list_dialogs.h"
 #include "boot/program_file.h"
 #include "core/command_ids.h"
+#include "menus_dialogs/message_box.h"
 
 namespace {
 
-constexpr int kDescriptionLength = 64;
-constexpr int kFieldLength = static_cast<int>(PROGRAM_FIELD_SIZE) - 1;
+constexpr int kDescriptionLength = static_cast<int>(DESCRIPTION_LENGTH);
+constexpr int kFieldLength = static_cast<int>(PROGRAM_TEXT_LENGTH);
 
 struct ProgramText {
     int command;
@@ -68,11 +71,14 @@ int EditProgramDialog(const std::string& spec) {
 
     std::string path;
     if (!commandHooks.chooseFileToOpen || !commandHooks.chooseFileToOpen(spec, path)) return 0;
-    if (path.size() > static_cast<std::size_t>(kFieldLength)) {
-        ReportError("The program's path is longer than 69 characters");
+    if (const std::string problem = ProgramPathProblem(path); !problem.empty()) {
+        ReportError(problem);
         return 0;
     }
     SetFieldText(programData.programPath, path);
+    // Kept as typed, so nothing is lost; a run refuses it until it is shorter.
+    if (auto tooLong = RunLineTooLong(FieldText(record.description), programData))
+        ReportError(*tooLong + ".\nShorten it to run the program.");
     return 1;
 }
 
@@ -129,5 +135,7 @@ void UnlinkConfigFromProgram() { UnlinkFromProgram(&CatalogueRecord::configFile,
 int RunProgram() {
     SetListTitle("Run A Program");
     if (!ChooseProgram()) return 0;
-    return RunChosenProgram();
+    return ArmChosenProgram([](const std::vector<BootFinding>& missing) {
+        return YesNoQuestion(MissingFileQuestion(missing, "Run").c_str()) != 0;
+    });
 }

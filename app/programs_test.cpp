@@ -72,6 +72,21 @@ TEST_F(ProgramTest, TextsStopAtTheLengthOfTheirFields) {
     EXPECT_EQ(Catalogue(), CatalogueOf({{std::string(64, 'd'), "", "", "prog000.kv", ENTRY_PROGRAM}}));
 }
 
+// A line too long for DOS is said with its limit, and the program is kept as typed: a run
+// refuses it until it is shorter.
+TEST_F(ProgramTest, AddSaysTheLimitOfALineTooLongForDos) {
+    ThenProgramTexts("Doom", "", std::string(60, '%'), "");
+    ThenError("DOS reads at most 127");
+    AddProgram();
+    EXPECT_EQ(shownErrors.size(), 1u);
+    EXPECT_EQ(Read("kolvaran/prog000.kv"), ProgramFileBytes("", std::string(60, '%'), "", "C:\\GAMES\\DOOM.EXE"));
+    // Within the limit nothing is said: 17 + 1 + 2 * 54 = 126 bytes.
+    ThenProgramTexts("Doom 2", "", std::string(54, '%'), "");
+    AddProgram();
+    EXPECT_EQ(shownErrors.size(), 1u);
+    EXPECT_TRUE(Exists("kolvaran/prog001.kv"));
+}
+
 TEST_F(ProgramTest, AddEndsWithoutATraceWhenCancelledOrThePathIsTooLong) {
     struct Case {
         const char* name;
@@ -224,6 +239,9 @@ TEST_F(ProgramTest, RunWritesTheRunBatchAndTheProgramsConfiguration) {
         const char* error;
         int result;
         std::string tmpRun, kvRunAfter, autoexecAfter, inForce;
+        bool onDrive = true;        // the program's file is on the drive
+        const char* question = "";  // the missing-file question, answered y or n
+        bool yes = false;
     };
     const std::string doom = "C:\\GAMES\\DOOM.EXE";
     const Case cases[] = {
@@ -242,6 +260,17 @@ TEST_F(ProgramTest, RunWritesTheRunBatchAndTheProgramsConfiguration) {
          "Unable to open program data file", 0, "<none>", "<none>", oldAutoexec, "no settings file"},
         {"cancelled", {"Doom", "", "", "prog000.kv", ENTRY_PROGRAM}, ProgramFileBytes("", "", "", doom), "", "", true,
          nullptr, 0, "<none>", "<none>", oldAutoexec, "no settings file"},
+        {"the program is not on the drive", {"Doom", "", "", "prog000.kv", ENTRY_PROGRAM},
+         ProgramFileBytes("", "", "", doom), "", "", false,
+         "The program of \"Doom\" names C:\\GAMES\\DOOM.EXE, which does not exist", 0, "<none>", "<none>",
+         oldAutoexec, "no settings file", false},
+        {"a missing driver, No", {"Doom", "auto002.kv", "", "prog000.kv", ENTRY_PROGRAM},
+         ProgramFileBytes("", "", "", doom), "auto001.kv", "", false, nullptr, 0, "<none>", "<none>", oldAutoexec,
+         "no settings file", true, "names C:\\DOS\\MOUSE.COM, which does not exist.", false},
+        {"a missing driver, Yes", {"Doom", "auto002.kv", "", "prog000.kv", ENTRY_PROGRAM},
+         ProgramFileBytes("", "", "", doom), "auto001.kv", "", false, nullptr, 3, Dos(doom + "\n"), kvRun,
+         Dos("C:\\DOS\\MOUSE.COM\n"), "auto002.kv|", true, "names C:\\DOS\\MOUSE.COM, which does not exist.",
+         true},
     };
     auto readOrNone = [&](const std::string& relative) {
         return Exists(relative) ? Read(relative) : std::string("<none>");
@@ -251,7 +280,9 @@ TEST_F(ProgramTest, RunWritesTheRunBatchAndTheProgramsConfiguration) {
         std::filesystem::remove_all(driveC);
         Seed({{"Plain", "auto000.kv", "", "", ENTRY_AUTOEXEC}, k.program});
         if (!k.programFile.empty()) Write("kolvaran/prog000.kv", k.programFile);
+        if (k.onDrive) Write("GAMES/DOOM.EXE", "");
         Write("kolvaran/auto000.kv", Dos("A0\n"));
+        Write("kolvaran/auto002.kv", Dos("C:\\DOS\\MOUSE.COM\n"));
         Write("AUTOEXEC.BAT", oldAutoexec);
         Write("CONFIG.SYS", oldConfig);
         ResetSettings();
@@ -263,7 +294,13 @@ TEST_F(ProgramTest, RunWritesTheRunBatchAndTheProgramsConfiguration) {
             con.Key(k.cancel ? KEY_ESC : KEY_ENTER);
         });
         if (k.error != nullptr) ThenError(k.error);
+        if (*k.question != '\0')
+            con.Then([&] {
+                EXPECT_TRUE(Shows(k.question) && Shows("Run anyway?"));
+                con.Type(k.yes ? "y" : "n");
+            });
         EXPECT_EQ(RunProgram(), k.result);
+        EXPECT_EQ(Exists("kolvaran/KVRUN.BAT"), k.result != 0);
         EXPECT_EQ(readOrNone("kolvaran/tmp.run"), k.tmpRun);
         EXPECT_EQ(readOrNone("kolvaran/kv.run"), k.kvRunAfter);
         EXPECT_EQ(Read("AUTOEXEC.BAT"), k.autoexecAfter);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "boot/dos_side.h"
 #include "boot/fixed_text.h"
 #include "boot/settings.h"
 #include "platform/dos_files.h"
@@ -47,11 +48,14 @@ bool NamesFile(const std::string& dosPath) {
     return resolved && resolved->exists && !platform::IsDirectory(dosPath);
 }
 
+}  // namespace
+
 // A name without a drive is looked up from the root of the boot drive, where the boot
 // reads CONFIG.SYS; a program named without its extension is found as DOS finds it, as
 // .COM, .EXE or .BAT.
-std::optional<std::string> MissingFile(std::string_view written, bool program) {
+std::optional<std::string> MissingNamedFile(std::string_view written, bool program) {
     std::string path(written);
+    if (path.empty()) return "names no file";
     const bool hasDrive = path.size() >= 2 && path[1] == ':';
     if (!hasDrive) path = std::string(1, Upper(settings.bootDrive)) + ":" + (path.front() == '\\' ? "" : "\\") + path;
     const char drive = Upper(path[0]);
@@ -63,13 +67,10 @@ std::optional<std::string> MissingFile(std::string_view written, bool program) {
     if (program && !extension)
         for (const char* ext : {".COM", ".EXE", ".BAT"})
             if (NamesFile(path + ext)) return std::nullopt;
-    // On the host a program such as KV.EXE is a file without the extension (kv).
-    const std::string upper = UpperText(path);
-    if (program && extension && upper.size() > 4 &&
-        (upper.ends_with(".EXE") || upper.ends_with(".COM")) && NamesFile(path.substr(0, path.size() - 4)))
-        return std::nullopt;
     return "names " + std::string(written) + ", which does not exist";
 }
+
+namespace {
 
 // The file a CONFIG.SYS line loads, or nothing.
 std::string_view ConfigPath(std::string_view line) {
@@ -78,9 +79,14 @@ std::string_view ConfigPath(std::string_view line) {
     if (equals == std::string_view::npos) return {};
     std::string key = UpperText(Trim(line.substr(0, equals)));
     if (!key.empty() && key.back() == '?') key.pop_back();  // asked line by line at the boot
-    std::string_view firstKey = key;
+    // FreeDOS: "!" runs the line without asking, "1?" or "234?" only for those menu choices.
+    if (!key.empty() && key.front() == '!') key.erase(0, 1);
+    const std::size_t digits = key.find_first_not_of("0123456789");
+    if (digits != std::string::npos && digits > 0 && key[digits] == '?') key.erase(0, digits + 1);
+    std::string_view firstKey = Trim(key);
     firstKey = firstKey.substr(0, firstKey.find_first_of(" \t/"));
-    constexpr std::array<std::string_view, 5> kLoaders = {"DEVICE", "DEVICEHIGH", "INSTALL", "INSTALLHIGH", "SHELL"};
+    constexpr std::array<std::string_view, 6> kLoaders = {"DEVICE",      "DEVICEHIGH", "INSTALL",
+                                                          "INSTALLHIGH", "SHELL",      "SHELLHIGH"};
     bool loads = false;
     for (std::string_view loader : kLoaders) loads = loads || firstKey == loader;
     if (!loads) return {};
@@ -133,6 +139,7 @@ std::vector<BootFinding> CheckBootText(std::int16_t kind, std::string_view file,
     std::string_view text = bytes.substr(0, end);
     int line = 1;
     std::size_t start = 0;
+    std::string path;  // as the lines so far set PATH
     while (start < text.size()) {
         std::size_t lf = text.find('\n', start);
         const bool last = lf == std::string_view::npos;
@@ -142,10 +149,30 @@ std::vector<BootFinding> CheckBootText(std::int16_t kind, std::string_view file,
         if (raw.find('\r') != std::string_view::npos) add(line, "a CR without LF inside the line");
         if (raw.find('\0') != std::string_view::npos) add(line, "a NUL byte");
         if (last && !Trim(raw).empty()) add(line, "the last line has no line end");
-        std::string_view named = kind == ENTRY_CONFIG ? ConfigPath(raw) : AutoexecProgram(raw);
-        if (kind != ENTRY_CONFIG && !IsPath(named)) named = {};  // found through PATH, not checked
-        if (!named.empty() && named.find('\0') == std::string_view::npos) {
-            if (auto missing = MissingFile(named, kind == ENTRY_AUTOEXEC)) add(line, *missing, true);
+        if (raw.size() > kDosLineLimit)
+            add(line, "the line is " + std::to_string(raw.size()) + " bytes long; DOS reads at most " +
+                          std::to_string(kDosLineLimit));
+        const bool batch = kind == ENTRY_AUTOEXEC;
+        std::string_view named = batch ? AutoexecProgram(raw) : ConfigPath(raw);
+        const StartLine kvLine = batch ? ReadStartLine(raw) : StartLine{};
+        if (batch && !IsPath(named)) named = {};  // found through PATH: below
+        const bool plain = raw.find('\0') == std::string_view::npos;
+        if (plain && batch && !Trim(raw).empty() && UpperText(AutoexecProgram(raw)) != "REM") {
+            if (auto percent = LonePercent(raw)) add(line, *percent);
+            if (auto bare = BareNameNotFound(raw, path)) add(line, *bare);
+        }
+        if (kvLine.kind == StartLineKind::Old && plain) {
+            // kv is a program of the host: DOS finds no KV.EXE unless one is really there.
+            if (MissingNamedFile(kvLine.program, true))
+                add(line, "starts " + kvLine.program + ", which is not on the drive (kv runs on the host); " +
+                              "run install again, or write " +
+                              StartLineFor(kvLine.home.empty() ? DosHomePath() : UpperText(kvLine.home)) +
+                              " in its place");
+        } else if (kvLine.kind == StartLineKind::Current && plain) {
+            if (auto missing = MissingNamedFile(named, true))
+                add(line, *missing + "; kv writes it when it arms a run, or install");
+        } else if (!named.empty() && plain) {
+            if (auto missing = MissingNamedFile(named, batch)) add(line, *missing, true);
         }
         if (last) break;
         start = lf + 1;
@@ -179,11 +206,11 @@ std::vector<BootFinding> CheckEntriesOf(const CatalogueRecord& record) {
     return findings;
 }
 
-std::string MissingFileQuestion(const std::vector<BootFinding>& findings) {
+std::string MissingFileQuestion(const std::vector<BootFinding>& findings, std::string_view action) {
     for (const BootFinding& finding : findings) {
         if (!finding.missingFile) continue;
         return std::string(finding.kind == ENTRY_CONFIG ? "CONFIG.SYS" : "AUTOEXEC.BAT") + " entry " + finding.entry +
-               ", line " + std::to_string(finding.line) + ",\n" + finding.what + ".\nSelect anyway?";
+               ", line " + std::to_string(finding.line) + ",\n" + finding.what + ".\n" + std::string(action) + " anyway?";
     }
     return {};
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,10 +32,30 @@ std::vector<BootFinding> CheckBootText(std::int16_t kind, std::string_view file,
 // configFile, where not empty); an entry file that cannot be read is one finding.
 std::vector<BootFinding> CheckEntriesOf(const CatalogueRecord& record);
 
+// The findings of the boot files on the drive: AUTOEXEC.BAT, CONFIG.SYS, and FDCONFIG.SYS,
+// which FreeDOS reads in place of CONFIG.SYS when it is there (itself one finding).
+std::vector<BootFinding> CheckBootFiles();
+
+// The findings of a program's run (kind ENTRY_PROGRAM, on its program file): a file that
+// cannot be read or is damaged, a program not on the drive, a line longer than DOS reads, a
+// lone % in its commands; with its entries, those of CheckEntriesOf too.
+std::vector<BootFinding> CheckProgram(const CatalogueRecord& record, bool withEntries);
+
 // The program an AUTOEXEC.BAT line starts (its first word, after @, and after LH, LOADHIGH
 // or CALL and their switches), without a switch or redirection glued to it; `arguments`,
 // when given, gets what follows it.
 std::string_view AutoexecProgram(std::string_view line, std::string_view* arguments = nullptr);
+
+// Whether a file named in a boot file is missing: a name without a drive is looked up from
+// the root of the boot drive; a program without its extension as .COM, .EXE or .BAT. What
+// is wrong ("names C:\\X.SYS, which does not exist"), or nothing when the file is there.
+std::optional<std::string> MissingNamedFile(std::string_view written, bool program);
+// A % in a batch line that is no %%, %0 to %9 or %NAME%: DOS drops it.
+std::optional<std::string> LonePercent(std::string_view line);
+// A batch line that runs a program by a bare name that neither the root of the boot drive
+// nor a folder of `path` holds (COMMAND.COM's own commands aside). A line that sets PATH
+// changes `path` instead.
+std::optional<std::string> BareNameNotFound(std::string_view line, std::string& path);
 
 // A DOS path as shown to people: the host's spelling of what exists, the drive in upper case.
 std::string ShownPath(std::string_view dosPath);
@@ -42,4 +63,5 @@ std::string ShownPath(std::string_view dosPath);
 // The full-screen Select's question about the first named file that does not exist among the
 // findings, or nothing when every named file is there:
 // "CONFIG.SYS entry cfg000.kv, line 3,\nnames C:\\DOS\\EMM386.EXE, which does not exist.\nSelect anyway?"
-std::string MissingFileQuestion(const std::vector<BootFinding>& findings);
+// A program run asks "Run anyway?" (`action` "Run").
+std::string MissingFileQuestion(const std::vector<BootFinding>& findings, std::string_view action = "Select");

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "boot/boot_check.h"
+#include "boot/dos_side.h"
 #include "boot/settings.h"
 #include "platform/dos_fuzz_support.h"
 
@@ -22,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(finding.line >= 1 && finding.line <= lines);
         Check(!finding.what.empty());
     }
-    // Each line as the commands read a KV.EXE line for the home: the program and its
+    // Each line as the commands read an old KV.EXE line for the home: the program and its
     // arguments lie within the line, and a home taken from them has a drive letter and fits.
     for (std::size_t start = 0; start <= bytes.size();) {
         std::size_t end = bytes.find('\n', start);
@@ -38,6 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check((drive >= 'A' && drive <= 'Z') || (drive >= 'a' && drive <= 'z'));
             Check(settings.homeDirectory.back() == '\0' && (settings.homeDirectory[0] == '\\' || settings.homeDirectory[0] == '/'));
         }
+        // And as a start line: the home it names fits the settings or is not taken.
+        const StartLine kvLine = ReadStartLine(line);
+        Check(kvLine.kind != StartLineKind::None || kvLine.home.empty());
+        ResetSettings();
+        if (TakeHomeArgument(kvLine.home)) Check(settings.homeDirectory.back() == '\0');
         start = end + 1;
     }
     return 0;

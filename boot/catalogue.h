@@ -22,6 +22,8 @@ enum EntryType : std::int16_t {
 constexpr std::size_t CATALOGUE_RECORD_SIZE = 111;
 constexpr std::size_t MAX_LOADED_RECORDS = 256;
 constexpr std::size_t FILE_NAME_FIELD = 13;
+// The most characters a description holds; the dialogs' fields and the commands refuse more.
+constexpr std::size_t DESCRIPTION_LENGTH = 64;
 // Link names are compared on at most this many characters.
 constexpr std::size_t LINK_COMPARE_LENGTH = 11;
 

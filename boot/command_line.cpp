@@ -9,7 +9,10 @@
 #include "boot/boot_check.h"
 #include "boot/boot_transaction.h"
 #include "boot/catalogue.h"
+#include "boot/command_make.h"
+#include "boot/command_run.h"
 #include "boot/command_text.h"
+#include "boot/dos_side.h"
 #include "boot/entry_files.h"
 #include "boot/error_report.h"
 #include "boot/fixed_text.h"
@@ -17,36 +20,69 @@
 #include "boot/unified_diff.h"
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
+#include "platform/folder_lock.h"
+#include "platform/utf8.h"
 
 namespace {
 
 constexpr const char kVersion[] = "kv (Kolvaran) 1.1\n";
 
 constexpr const char kUsage[] =
-    "Usage: kv [HOME]                 the full-screen program (HOME: C:\\KOLVARAN)\n"
+    "Usage: kv [HOME]         the full-screen program (HOME: C:\\KOLVARAN)\n"
     "       kv COMMAND [OPTIONS]\n"
     "\n"
     "Commands:\n"
-    "  list [--json]          the Autoexec and Config entries and the programs; * marks what is in force\n"
-    "  status [--json]        boot drive, home directory, the entries in force, and whether the\n"
-    "                         boot files still hold them\n"
-    "  select NAME            copy the entry NAME (a description or an entry file name) and its\n"
-    "                         linked partner over the boot files; --force even when a file it\n"
-    "                         names does not exist; --restart runs KOLVARAN_RESTART after a change\n"
-    "  check [NAME]           check the boot files and every entry (or NAME's); one line per finding\n"
+    "  list [--json]          the Autoexec and Config entries and the programs;\n"
+    "                         * marks what is in force\n"
+    "  status [--json]        boot drive, home directory, the entries in force, and\n"
+    "                         whether the boot files still hold them\n"
+    "  select NAME            copy the entry NAME (a description or an entry file\n"
+    "                         name) and its linked partner over the boot files;\n"
+    "                         --force even when a file it names does not exist;\n"
+    "                         --restart runs KOLVARAN_RESTART after a change\n"
+    "  check [NAME]           check the boot files and every entry (or NAME's; NAME a\n"
+    "                         program: its run and its entries); one line per finding\n"
     "  diff NAME              what select NAME would change, as a unified diff\n"
-    "  restore                put back the boot files the last select or program run replaced;\n"
-    "                         --restart as for select\n"
+    "  run NAME               arm the program NAME to run once at the next boot; its\n"
+    "                         entries go over the boot files when not in force (exit\n"
+    "                         status 3); --force and --restart as for select\n"
+    "  restore                put back the boot files the last select or program run\n"
+    "                         replaced; --restart as for select\n"
+    "  add autoexec|config NAME [--from FILE|-] [--json]\n"
+    "                         a new entry called NAME, of the boot file in force, or\n"
+    "                         of FILE, or of the standard input (-)\n"
+    "  add program NAME --path C:\\DIR\\PROG.EXE [--options TEXT] [--before COMMAND]\n"
+    "        [--after COMMAND] [--autoexec ENTRY] [--config ENTRY] [--force] [--json]\n"
+    "                         a new program; --force even when PROG.EXE is not there\n"
+    "  delete NAME [--json]   delete an entry or a program, asking nothing; --force\n"
+    "                         even an entry in force\n"
+    "  link NAME ENTRY... [--json]\n"
+    "                         link an entry to its partner, or a program to the\n"
+    "                         entries it needs\n"
+    "  unlink NAME [--json]   remove the links of an entry or a program\n"
+    "  rename NAME NEW [--json]\n"
+    "                         give an entry or a program the description NEW\n"
+    "  show NAME [--json]     the text of an entry, or the fields of a program\n"
     "  --help, --version\n"
     "\n"
-    "Options: --home C:\\DIR  the home directory; without it, the one the boot gives kv: the\n"
-    "                       argument after KV.EXE in the boot drive's AUTOEXEC.BAT, or the folder\n"
-    "                       KV.EXE lies in; C:\\KOLVARAN when no line starts KV.EXE\n"
+    "Options: --home C:\\DIR  the home directory; without it, the one the boot gives\n"
+    "                       kv: the folder of the KVBOOT.BAT the start line calls (on\n"
+    "                       an old KV.EXE line, its argument or its folder);\n"
+    "                       C:\\KOLVARAN without one\n"
     "\n"
-    "Exit status: 0 done (select, restore: the boot files already held it); 1 an error, an\n"
-    "unknown or ambiguous NAME, or findings of check; 3 the boot files were replaced (restart).\n"
+    "Exit status: 0 done (select, restore: the boot files already held it); 1 an\n"
+    "error, an unknown or ambiguous NAME, or findings of check; 3 the boot files\n"
+    "were replaced (restart).\n"
     "See kv(1).\n";
 
+
+// Whether the program is the one armed for the next boot.
+bool Armed(const CatalogueRecord& program) {
+    auto file = ArmedProgramFile();
+    FileNameField field{};
+    if (file) SetFieldText(field, *file);
+    return file && SameLinkName(field, program.programFile);
+}
 
 class Command {
 public:
@@ -75,7 +111,9 @@ private:
                         ", \"description\": " + Json(FieldText(r.description)) + ", \"file\": " +
                         JsonName(OwnFile(r)) + ", \"autoexec\": " + JsonName(r.autoexecFile) +
                         ", \"config\": " + JsonName(r.configFile) +
-                        ", \"inForce\": " + (InForce(r) ? "true" : "false") + "}";
+                        ", \"inForce\": " + (InForce(r) ? "true" : "false") +
+                        (r.type == ENTRY_PROGRAM ? std::string(", \"armed\": ") + (Armed(r) ? "true" : "false") : "") +
+                        "}";
             }
             out_ += all.empty() ? "]}\n" : "\n]}\n";
             return 0;
@@ -134,7 +172,7 @@ private:
                         ", \"description\": " + (description.empty() ? "null" : Json(description)) +
                         ", \"state\": " + Json(state) + "}";
             }
-            out_ += "}\n";
+            out_ += ",\n \"armed\": " + ArmedJson() + "}\n";
             return 0;
         }
         std::vector<std::vector<std::string>> rows = {{"Boot drive:", WithHost(drive + "\\")},
@@ -174,15 +212,20 @@ private:
     int Check(const std::string* name) {
         std::vector<BootFinding> findings;
         if (name != nullptr) {
-            auto record = FindEntry(err_, *name);
-            if (!record) return 1;
-            findings = CheckEntriesOf(*record);
-        } else {
-            for (const auto& [type, path] : {std::pair{ENTRY_AUTOEXEC, AutoexecBootPath()},
-                                             std::pair{ENTRY_CONFIG, ConfigBootPath()}}) {
-                if (auto bytes = platform::ReadFile(path, platform::FileType::Binary))
-                    for (BootFinding& f : CheckBootText(type, ShownPath(path), *bytes)) findings.push_back(f);
+            // An entry first, as select finds it; else a program.
+            std::string notEntry, notProgram;
+            if (auto record = FindEntry(notEntry, *name)) {
+                findings = CheckEntriesOf(*record);
+            } else if (auto program = FindProgram(notProgram, *name)) {
+                findings = CheckProgram(*program, true);
+            } else {
+                err_ += notEntry;
+                return 1;
             }
+        } else {
+            findings = CheckBootFiles();
+            for (const CatalogueRecord& r : Records(ENTRY_PROGRAM))
+                for (BootFinding& f : CheckProgram(r, false)) findings.push_back(f);
             for (std::int16_t type : {ENTRY_AUTOEXEC, ENTRY_CONFIG})
                 for (const CatalogueRecord& r : Records(type)) {
                     CatalogueRecord own;
@@ -253,6 +296,13 @@ constexpr Shape kShapes[] = {
     {"list", 0, 0, true, false, false},   {"status", 0, 0, true, false, false},
     {"select", 1, 1, false, true, true},  {"check", 0, 1, false, false, false},
     {"diff", 1, 1, false, false, false},  {"restore", 0, 0, false, true, false},
+    {"run", 1, 1, false, true, true, "", "", RunProgramCommand},
+    {"add", 2, 2, true, false, true, "", "--from --path --options --before --after --autoexec --config", RunAdd},
+    {"delete", 1, 1, true, false, true, "", "", RunDelete},
+    {"link", 2, 3, true, false, false, "", "", RunLink},
+    {"unlink", 1, 1, true, false, false, "", "", RunUnlink},
+    {"rename", 2, 2, true, false, false, "", "", RunRename},
+    {"show", 1, 1, true, false, false, "", "", RunShow},
 };
 
 const Shape* ShapeOf(const std::string& command) {
@@ -294,6 +344,9 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
             options.flags.insert(a);
         } else if (Listed(shape->valued, a) && i + 1 < args.size()) {
             options.values[a] = args[++i];
+        } else if (Listed(shape->valued, a)) {
+            err += "kv: " + a + " takes a value; kv --help shows how\n";
+            return std::nullopt;
         } else if (a.rfind("--", 0) == 0) {
             err += "kv: " + options.command + " takes no option " + a + "; kv --help lists them\n";
             return std::nullopt;
@@ -303,7 +356,11 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
     }
     if (options.names.size() < shape->fewest || options.names.size() > shape->most) {
         err += std::string("kv: ") + options.command +
-               (shape->most == 0 ? " takes no NAME" : shape->fewest == 1 ? " takes one NAME" : " takes at most one NAME") +
+               (shape->most == 0                            ? " takes no NAME"
+                : shape->fewest == 1 && shape->most == 1    ? " takes one NAME"
+                : shape->fewest == 0 && shape->most == 1    ? " takes at most one NAME"
+                : options.names.size() < shape->fewest      ? " needs more NAMEs"
+                                                            : " takes fewer NAMEs") +
                "; kv --help shows how\n";
         return std::nullopt;
     }
@@ -314,7 +371,11 @@ std::optional<Options> Parse(const std::vector<std::string>& args, std::string& 
     return options;
 }
 
+std::chrono::milliseconds lockWait{10000};
+
 }  // namespace
+
+void SetCommandLockWait(std::chrono::milliseconds wait) { lockWait = wait; }
 
 bool IsCommandLine(int argc, char** argv) {
     if (argc < 2) return false;
@@ -359,6 +420,13 @@ int RunCommandLine(const std::vector<std::string>& given, CommandOutput& output)
         }
         output.err += "kv: there is no home directory " + WithHost(homeGiven) +
                       "; install Kolvaran there, or give --home\n";
+        return 1;
+    }
+    // One command at a time on a home: two adds would take the same file name and slot, and
+    // two starts would both carry out a change cut short.
+    platform::FolderLock lock(homeGiven, lockWait);
+    if (lock.result() == platform::FolderLock::Result::Busy) {
+        output.err += "kv: another kv is working on " + WithHost(homeGiven) + "; nothing changed, try again\n";
         return 1;
     }
     LoadSettings();

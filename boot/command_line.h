@@ -2,6 +2,7 @@
 // restore): no terminal, the same files and the same code as the full-screen program.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct CommandOutput {
 // Runs the command in args (the arguments after the program's name): 0 done (for select and
 // restore: the boot files already held it), 1 failed or findings, 3 the boot files changed.
 int RunCommandLine(const std::vector<std::string>& args, CommandOutput& output);
+
+// How long a command waits for another one working on the same home before it gives up
+// with nothing changed (10 seconds; tests take less).
+void SetCommandLockWait(std::chrono::milliseconds wait);
 
 // The program kv given a command: runs it, writes what it says, and restarts the machine
 // when --restart asked for it and the boot files changed. Returns the exit status.

@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <string>
 
+#include "boot/dos_side.h"
 #include "boot/home_fixture.h"
+#include "platform/dos_files.h"
 
 namespace command_drive {
 
@@ -14,22 +16,26 @@ using platform::TestDrives;
 
 inline const std::string kOldAutoexec = "@ECHO OFF\r\nPATH C:\\DOS\r\n";
 inline const std::string kOldConfig = "DEVICE=C:\\DOS\\HIMEM.SYS\r\nFILES=30\r\n";
-inline const std::string kGamesAutoexec = "@ECHO OFF\r\nSET GAMES=1\r\nC:\\KOLVARAN\\KV.EXE\r\n";
+inline const std::string kGamesAutoexec = "@ECHO OFF\r\nSET GAMES=1\r\nCALL C:\\KOLVARAN\\KVBOOT.BAT\r\n";
 inline const std::string kEmsConfig = "DEVICE=C:\\DOS\\HIMEM.SYS\r\nDEVICE=C:\\DOS\\EMM386.EXE RAM\r\nFILES=40\r\n";
 inline const std::string kPlainConfig = "FILES=20\r\n";
 
-// The drive: two Autoexec entries (Games linked to EMS), two Config entries, a program.
+// The drive: two Autoexec entries (Games linked to EMS), two Config entries, a program
+// (Doom, C:\GAMES\DOOM.EXE, linked to Games and EMS).
 inline void SeedDrive(const fs::path& c) {
     const fs::path home = c / "kolvaran";
     TestDrives::Write(c / "AUTOEXEC.BAT", kOldAutoexec);
     TestDrives::Write(c / "CONFIG.SYS", kOldConfig);
     TestDrives::Write(c / "DOS/HIMEM.SYS", "");
     TestDrives::Write(c / "DOS/EMM386.EXE", "");
-    TestDrives::Write(home / "kv", "");  // the host's KV.EXE
+    TestDrives::Write(home / "kv", "");  // the host's kv
+    TestDrives::Write(home / kBootBatchName, platform::EncodeText(BootBatchText("C:\\KOLVARAN")));
     TestDrives::Write(home / "auto000.kv", kGamesAutoexec);
     TestDrives::Write(home / "auto001.kv", kOldAutoexec);
     TestDrives::Write(home / "cfg000.kv", kEmsConfig);
     TestDrives::Write(home / "cfg001.kv", kPlainConfig);
+    PutProgramFile(home / "prog000.kv", "C:\\GAMES\\DOOM.EXE");
+    TestDrives::Write(c / "GAMES/DOOM.EXE", "");
     TestDrives::Write(home / "desc.kv",
                       RecordBytesByHand("Games with EMS", "auto000.kv", "cfg000.kv", "", 0, ENTRY_AUTOEXEC) +
                           RecordBytesByHand("Work", "auto001.kv", "cfg001.kv", "", 111, ENTRY_AUTOEXEC) +

@@ -66,7 +66,7 @@ TEST_F(CommandLineTest, ListShowsEveryEntryWithItsLinksAndMarksWhatIsInForce) {
               "  {\"type\": \"config\", \"description\": \"Plain\", \"file\": \"cfg001.kv\", \"autoexec\": null, "
               "\"config\": \"cfg001.kv\", \"inForce\": true},\n"
               "  {\"type\": \"program\", \"description\": \"Doom\", \"file\": \"prog000.kv\", \"autoexec\": "
-              "\"auto000.kv\", \"config\": \"cfg000.kv\", \"inForce\": false}\n"
+              "\"auto000.kv\", \"config\": \"cfg000.kv\", \"inForce\": false, \"armed\": false}\n"
               "]}\n");
 }
 
@@ -211,7 +211,7 @@ TEST_F(CommandLineTest, StatusSaysWhetherTheBootFilesStillHoldTheEntriesInForce)
                          "/AUTOEXEC.BAT\", \"entry\": \"auto000.kv\", \"description\": \"Games with EMS\", " +
                          "\"state\": \"held\"},\n \"config\": {\"bootFile\": \"C:\\\\CONFIG.SYS\", \"host\": \"" +
                          host + "/CONFIG.SYS\", \"entry\": \"cfg000.kv\", \"description\": \"EMS\", " +
-                         "\"state\": \"changed\"}}\n");
+                         "\"state\": \"changed\"},\n \"armed\": null}\n");
 }
 
 TEST_F(CommandLineTest, SelectWritesTheLinkedPairAndSaysWhetherTheBootFilesChanged) {
@@ -315,7 +315,9 @@ TEST_F(CommandLineTest, CheckKnowsWhatDosReads) {
         {ENTRY_AUTOEXEC,
          "@ECHO OFF\r\nLH /L:0;1 C:\\DOS\\MOUSE\r\nCD\\GAMES\r\nC:\r\nLOADHIGH C:\\DOS\\DOSKEY\r\n"
          "CALL C:\\GO.BAT\r\n%X%\\RUN.EXE\r\nC:\\KOLVARAN\\KV.EXE\r\n",
-         {"F:5: names C:\\DOS\\DOSKEY, which does not exist", "F:6: names C:\\GO.BAT, which does not exist"}},
+         {"F:5: names C:\\DOS\\DOSKEY, which does not exist", "F:6: names C:\\GO.BAT, which does not exist",
+          "F:8: starts C:\\KOLVARAN\\KV.EXE, which is not on the drive (kv runs on the host); run install again, or "
+          "write CALL C:\\KOLVARAN\\KVBOOT.BAT in its place"}},
         {ENTRY_CONFIG, std::string("FILES=30\nBUFFERS=20\r\nX\r\rY\r\nA\0B\r\nLAST", 36) + "\x1a" + "junk",
          {"F:1: the line ends with LF alone, not CR LF", "F:3: a CR without LF inside the line", "F:4: a NUL byte",
           "F:5: the last line has no line end", "F:5: text after a Ctrl+Z, which DOS does not read"}},
@@ -342,7 +344,7 @@ TEST_F(CommandLineTest, DiffShowsWhatSelectWouldChange) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out,
               "--- C:\\AUTOEXEC.BAT\n+++ C:\\AUTOEXEC.BAT (auto000.kv)\n@@ -1,2 +1,3 @@\n @ECHO OFF\n"
-              "-PATH C:\\DOS\n+SET GAMES=1\n+C:\\KOLVARAN\\KV.EXE\n"
+              "-PATH C:\\DOS\n+SET GAMES=1\n+CALL C:\\KOLVARAN\\KVBOOT.BAT\n"
               "--- C:\\CONFIG.SYS\n+++ C:\\CONFIG.SYS (cfg000.kv)\n@@ -1,2 +1,3 @@\n DEVICE=C:\\DOS\\HIMEM.SYS\n"
               "-FILES=30\n+DEVICE=C:\\DOS\\EMM386.EXE RAM\n+FILES=40\n");
     EXPECT_EQ(Drive(), kOldAutoexec + "|" + kOldConfig + "|no settings file");
@@ -371,8 +373,9 @@ TEST_F(CommandLineTest, NamesFromStoredFilesReachNoTerminalAsControlSequences) {
     r = Kv({"status"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.find_first_of("\x1b\x07"), std::string::npos) << r.err;
-    // C1 controls in UTF-8, and bytes that are not UTF-8, which a terminal may take for them.
-    for (const std::string folder : {"K\xc2\x9b" "2J", "K\x9b" "2J"}) {
+    // C1 controls in UTF-8, an overlong ESC, and bytes that are not UTF-8, which a terminal
+    // may take for them.
+    for (const std::string folder : {"K\xc2\x9b" "2J", "K\xc0\x9b" "2J", "K\x9b" "2J"}) {
         TestDrives::Write(c / "AUTOEXEC.BAT", "C:\\" + folder + "\\KV.EXE\r\n");
         r = Kv({"status"});
         EXPECT_EQ(r.status, 1);

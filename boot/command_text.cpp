@@ -7,12 +7,14 @@
 
 #include "boot/boot_check.h"
 #include "boot/boot_transaction.h"
+#include "boot/dos_side.h"
 #include "boot/entry_files.h"
 #include "boot/fixed_text.h"
 #include "boot/settings.h"
 #include "boot/unified_diff.h"
 #include "platform/cp437.h"
 #include "platform/dos_files.h"
+#include "platform/utf8.h"
 
 // CP437 text as UTF-8 for a terminal: a control character shows as its glyph, as on the
 // DOS screen, so that no byte of a stored file reaches the terminal as a control sequence
@@ -30,16 +32,6 @@ std::string Shown(std::string_view text, bool lines) {
     return out;
 }
 
-// The length of the UTF-8 sequence at `at`, or 0 when none begins there.
-std::size_t Utf8Length(std::string_view text, std::size_t at) {
-    const auto lead = static_cast<std::uint8_t>(text[at]);
-    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3 : (lead >> 3) == 30 ? 4 : 0;
-    if (length == 0 || at + length > text.size()) return 0;
-    for (std::size_t k = 1; k < length; ++k)
-        if ((static_cast<std::uint8_t>(text[at + k]) & 0xc0) != 0x80) return 0;
-    return length;
-}
-
 // A host path as the host names it (UTF-8 stays UTF-8), with its control characters, C1
 // ones included, and bytes that are not UTF-8 as CP437 glyphs: its names may come from a
 // stored file such as AUTOEXEC.BAT.
@@ -47,7 +39,7 @@ std::string ShownHost(std::string_view path) {
     std::string out;
     for (std::size_t i = 0; i < path.size();) {
         const auto lead = static_cast<std::uint8_t>(path[i]);
-        const std::size_t length = Utf8Length(path, i);
+        const std::size_t length = platform::DecodeUtf8(path, i).length;
         const bool whole = length != 0;
         const bool control = lead < 0x20 || lead == 0x7f ||
                              (whole && length == 2 && lead == 0xc2 && static_cast<std::uint8_t>(path[i + 1]) < 0xa0);
@@ -76,10 +68,10 @@ std::string Json(std::string_view text, bool cp437) {
         const char c = text[i];
         const auto byte = static_cast<unsigned char>(c);
         // A host path's byte that is not UTF-8 would spoil the JSON: it shows as its glyph.
-        if (byte >= 0x80 && (cp437 || Utf8Length(text, i) == 0)) {
+        if (byte >= 0x80 && (cp437 || platform::DecodeUtf8(text, i).length == 0)) {
             platform::AppendUtf8(out, platform::Cp437ToUnicode(byte));
         } else if (byte >= 0x80) {
-            const std::size_t length = Utf8Length(text, i);
+            const std::size_t length = platform::DecodeUtf8(text, i).length;
             out.append(text.substr(i, length));
             i += length - 1;
         } else if (c == '"' || c == '\\') {
@@ -122,10 +114,7 @@ std::string WithHost(std::string_view dosPath) {
 std::string Cp437Of(std::string_view utf8) {
     std::string out;
     for (std::size_t i = 0; i < utf8.size();) {
-        const auto lead = static_cast<unsigned char>(utf8[i]);
-        const std::size_t length = Utf8Length(utf8, i);
-        char32_t code = length == 2 ? lead & 0x1f : length == 3 ? lead & 0x0f : lead & 0x07;
-        for (std::size_t k = 1; k < length; ++k) code = (code << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3f);
+        const auto [code, length] = platform::DecodeUtf8(utf8, i);
         const auto byte = length > 1 ? platform::UnicodeToCp437(code) : std::nullopt;
         if (!byte) {
             out += utf8[i++];
@@ -194,24 +183,18 @@ std::string Table(const std::vector<std::vector<std::string>>& rows) {
     return out;
 }
 
-// A host shell has neither the argument the boot passes to KV.EXE nor install.dat: the
-// commands take the home from the boot drive's AUTOEXEC.BAT, as the boot would give it.
-// The first line that starts KV.EXE counts: its argument as install writes it
-// ("C:\TOOLS\KV\KV.EXE C:\TOOLS\KV"), or else the folder KV.EXE lies in, which is where an
-// entry's own start line ("C:\TOOLS\KV\kv.exe") points. False, and the default home
-// kept, when there is no such line.
+// A host shell has neither the argument the boot once passed to KV.EXE nor install.dat:
+// the commands take the home from the boot drive's AUTOEXEC.BAT, as the boot would give it.
+// The first start line counts: the folder of KVBOOT.BAT it calls, or, on an old line, the
+// argument after KV.EXE, else the folder KV.EXE lies in. False, and the default home kept,
+// when there is no such line.
 bool TakeBootHome() {
     auto text = ReadTextFile(AutoexecBootPath());
     if (!text) return false;
     for (const std::string& line : SplitLines(*text)) {
-        std::string_view arguments;
-        const std::string_view program = AutoexecProgram(line, &arguments);
-        const std::size_t folder = program.find_last_of("\\:");
-        const std::string name = Lower(folder == std::string_view::npos ? program : program.substr(folder + 1));
-        if (name != "kv.exe" && name != "kv") continue;
-        const std::string_view argument = arguments.substr(0, arguments.find_first_of(" \t"));
-        return TakeHomeArgument(argument) ||
-               (folder != std::string_view::npos && TakeHomeArgument(program.substr(0, folder)));
+        const StartLine start = ReadStartLine(line);
+        if (start.kind == StartLineKind::None) continue;
+        return TakeHomeArgument(start.home);
     }
     return false;
 }

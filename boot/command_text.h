@@ -31,8 +31,6 @@ struct Options {
 // DOS screen, so that no byte of a stored file reaches the terminal as a control sequence
 // or breaks a line or a column. With lines, the lines of a file keep their tabs and ends.
 std::string Shown(std::string_view text, bool lines = false);
-// The length of the UTF-8 sequence at `at`, or 0 when none begins there.
-std::size_t Utf8Length(std::string_view text, std::size_t at);
 // A host path as the host names it (UTF-8 stays UTF-8), with its control characters, C1
 // ones included, and bytes that are not UTF-8 as CP437 glyphs: its names may come from a
 // stored file such as AUTOEXEC.BAT.
@@ -59,9 +57,9 @@ bool InForce(const CatalogueRecord& record);
 std::string Padded(std::string text, std::size_t width);
 // Rows of columns of shown text, each as wide as its widest cell, two blanks between.
 std::string Table(const std::vector<std::vector<std::string>>& rows);
-// The home named on the boot drive's start line ("C:\TOOLS\KV\KV.EXE C:\TOOLS\KV"), or
-// else the folder the started program lies in. False, and the default home kept, when
-// there is no such line.
+// The home named on the boot drive's start line: the folder of "CALL C:\TOOLS\KV\KVBOOT.BAT",
+// or on an old line ("C:\TOOLS\KV\KV.EXE C:\TOOLS\KV") its argument, else the folder the
+// started program lies in. False, and the default home kept, when there is no such line.
 bool TakeBootHome();
 // The Autoexec or Config entry that NAME names: a description or an entry file name, in
 // any letter case. Several that select the same pair count as one. None, and the entries

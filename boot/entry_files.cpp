@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "boot/dos_side.h"
 #include "boot/error_report.h"
 #include "boot/fixed_text.h"
 #include "boot/settings.h"
@@ -36,16 +37,6 @@ std::string BootPath(std::int16_t kind) {
 
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// C:\KOLVARAN, the one home the start finds without an argument.
-bool IsDefaultHome(char drive, std::string_view directory) {
-    constexpr std::string_view standard = "\\kolvaran";
-    if (Lower(drive) != 'c') return false;
-    if (directory.size() != standard.size()) return false;
-    for (std::size_t i = 0; i < directory.size(); ++i)
-        if (Lower(directory[i]) != standard[i]) return false;
-    return true;
-}
-
 }  // namespace
 
 std::string CannotCreateText(const char* what) {
@@ -70,12 +61,12 @@ bool WriteTextFile(std::string_view text, std::string_view path) {
 }
 
 bool ContainsStartLine(std::string_view text) {
-    constexpr std::string_view needle = "kv.exe";
-    if (text.size() < needle.size()) return false;
-    for (std::size_t i = 0; i + needle.size() <= text.size(); ++i) {
-        std::size_t j = 0;
-        while (j < needle.size() && Lower(text[i + j]) == needle[j]) ++j;
-        if (j == needle.size()) return true;
+    for (std::string_view needle : {std::string_view("kv.exe"), std::string_view("kvboot.bat")}) {
+        for (std::size_t i = 0; i + needle.size() <= text.size(); ++i) {
+            std::size_t j = 0;
+            while (j < needle.size() && Lower(text[i + j]) == needle[j]) ++j;
+            if (j == needle.size()) return true;
+        }
     }
     return false;
 }
@@ -146,7 +137,13 @@ bool WriteProgramConfiguration(const CatalogueRecord& record) {
     return true;
 }
 
-bool AddBootEntry(std::int16_t kind, std::string description) {
+std::string BootFileProblem(std::int16_t kind) {
+    const std::string path = BootPath(kind);
+    if (platform::FileExists(path) && !ReadTextFile(path)) return "Cannot read " + path;
+    return "";
+}
+
+bool AddBootEntry(std::int16_t kind, std::string description, const std::optional<std::string>& given) {
     const KindConstants* k = Constants(kind);
     if (k == nullptr) return false;
     CatalogueRecord& record = catalogue.*(k->workRecord);
@@ -156,20 +153,18 @@ bool AddBootEntry(std::int16_t kind, std::string description) {
     record.position = FindFreeRecord();
 
     // A missing boot file gives an empty entry.
-    std::string text = ReadTextFile(BootPath(kind)).value_or("");
+    std::string text = given ? *given : ReadTextFile(BootPath(kind)).value_or("");
     FileNameField& own = record.*(k->ownFile);
     if (!NextEntryFileName(own, k->prefix)) {
         ReportError(CannotCreateText("Cannot create entry file"));
         return false;
     }
-    if (kind == ENTRY_AUTOEXEC && !ContainsStartLine(text)) {
+    const bool startLine = kind == ENTRY_AUTOEXEC && !ContainsStartLine(text);
+    if (startLine) {
         // On its own line, also when the boot file's last line had no line end.
         if (!text.empty() && text.back() != '\n') text += '\n';
-        text += HomePath("kv.exe");
-        // A home other than the default goes along as the argument the start reads it from,
-        // as install writes it: the entry must not send the next boot back to \kolvaran.
-        if (!IsDefaultHome(settings.bootDrive, FieldText(settings.homeDirectory))) text += " " + HomeDirectoryPath();
-        text += "\n";
+        // The line names the home, so the entry never sends the next boot to another one.
+        text += StartLineFor(DosHomePath()) + "\n";
     }
     std::string entryPath = HomePath(FieldText(own));
     if (!WriteTextFile(text, entryPath)) {
@@ -181,6 +176,7 @@ bool AddBootEntry(std::int16_t kind, std::string description) {
         platform::DeleteFile(entryPath);  // an entry file no record names would only be in the way
         return false;
     }
+    if (startLine) RefreshBootBatch();  // what the line calls; kv writes it again when it arms a run
     return true;
 }
 

@@ -14,7 +14,8 @@ std::optional<std::string> ReadTextFile(std::string_view path);
 // Creates or replaces a text file through a new file and a rename: when this fails the old
 // file stays whole. Reports nothing; false on failure.
 bool WriteTextFile(std::string_view text, std::string_view path);
-// Whether the text names "kv.exe" anywhere, in any letter case.
+// Whether the text names "kv.exe" or "kvboot.bat" anywhere, in any letter case: the old
+// start line or the current one.
 bool ContainsStartLine(std::string_view text);
 // Whether a record's non-empty links differ from the entries in force (settings).
 bool ConfigurationDiffers(const CatalogueRecord& record);
@@ -36,12 +37,16 @@ bool CopyEntryToBootFile(std::int16_t kind, const FileNameField& entryName);
 // above), every boot file keeps the bytes it had.
 bool WriteProgramConfiguration(const CatalogueRecord& record);
 
+// Why a new entry of the kind cannot be made from its boot file: "Cannot read
+// C:\AUTOEXEC.BAT" when the file is there but cannot be read; empty when it can be made
+// (a boot file that is not there gives an empty entry). Checked before anything is asked.
+std::string BootFileProblem(std::int16_t kind);
 // The part of adding an entry that follows the "Description" dialog: the work record of
-// the kind gets the description and a free slot, the boot file's text becomes a new entry
-// file (an AUTOEXEC.BAT entry ends by starting kv again unless it does already), and the
-// record is written. Nothing is left half-done: when the entry file cannot be written the
-// catalogue is not touched ("Cannot create entry file").
-bool AddBootEntry(std::int16_t kind, std::string description);
+// the kind gets the description and a free slot, the boot file's text (or `text`, when
+// given) becomes a new entry file (an AUTOEXEC.BAT entry ends by starting kv again unless it
+// does already), and the record is written. Nothing is left half-done: when the entry file
+// cannot be written the catalogue is not touched ("Cannot create entry file").
+bool AddBootEntry(std::int16_t kind, std::string description, const std::optional<std::string>& text = std::nullopt);
 // The error of a new entry or program file that cannot be written, with the reason the
 // user can act on: "Cannot create entry file\nThe home directory c:\kolvaran does not
 // exist" when it is missing, else the text alone.

@@ -29,6 +29,7 @@ TEST(StartLineTest, FindsKvExeInAnyLetterCase) {
     const std::pair<const char*, bool> cases[] = {
         {"C:\\KOLVARAN\\KV.EXE\n", true}, {"@echo off\nc:\\kolvaran\\kv.exe", true},
         {"rem Kv.Exe c:\\tools", true},  {"kv.ex\n", false},
+        {"CALL C:\\KOLVARAN\\KvBoot.Bat", true},
         {"KV .EXE", false},              {"", false},
     };
     for (auto [text, expected] : cases) EXPECT_EQ(ContainsStartLine(text), expected) << text;
@@ -79,10 +80,11 @@ TEST_F(EntryFilesTest, ANewAutoexecEntryStartsKvAgainUnlessItDoesAlready) {
         const char* bootFile;
         const char* entryFile;
     } const cases[] = {
-        {"@ECHO OFF\r\nPATH C:\\DOS\r\n", "@ECHO OFF\r\nPATH C:\\DOS\r\nc:\\kolvaran\\kv.exe\r\n"},
-        {"PATH C:\\DOS", "PATH C:\\DOS\r\nc:\\kolvaran\\kv.exe\r\n"},  // no final line end
+        {"@ECHO OFF\r\nPATH C:\\DOS\r\n", "@ECHO OFF\r\nPATH C:\\DOS\r\nCALL C:\\KOLVARAN\\KVBOOT.BAT\r\n"},
+        {"PATH C:\\DOS", "PATH C:\\DOS\r\nCALL C:\\KOLVARAN\\KVBOOT.BAT\r\n"},  // no final line end
         {"C:\\KOLVARAN\\KV.EXE\r\n", "C:\\KOLVARAN\\KV.EXE\r\n"},
-        {"", "c:\\kolvaran\\kv.exe\r\n"},
+        {"call c:\\kolvaran\\kvboot.bat\r\n", "call c:\\kolvaran\\kvboot.bat\r\n"},
+        {"", "CALL C:\\KOLVARAN\\KVBOOT.BAT\r\n"},
     };
     int n = 0;
     for (const auto& k : cases) {
@@ -99,13 +101,15 @@ TEST_F(EntryFilesTest, ANewAutoexecEntryStartsKvAgainUnlessItDoesAlready) {
     fs::remove(c / "AUTOEXEC.BAT");
     ClearRecord(catalogue.autoexecRecord);
     ASSERT_TRUE(AddBootEntry(ENTRY_AUTOEXEC, std::string(80, 'd')));
-    EXPECT_EQ(TestDrives::Read(home / "auto004.kv"), "c:\\kolvaran\\kv.exe\r\n");
+    EXPECT_EQ(TestDrives::Read(home / "auto005.kv"), "CALL C:\\KOLVARAN\\KVBOOT.BAT\r\n");
+    // What the line calls is there.
+    EXPECT_TRUE(fs::exists(home / "KVBOOT.BAT"));
     EXPECT_EQ(FieldText(catalogue.autoexecRecord.description), std::string(64, 'd'));
     EXPECT_TRUE(Errors().empty());
 }
 
-// In a home other than the default the start line names it, as install's line does, so
-// that selecting the entry does not send the next boot back to \kolvaran.
+// The start line names the home, so that selecting the entry does not send the next boot
+// back to \kolvaran.
 TEST_F(EntryFilesTest, TheStartLineOfANewEntryNamesAHomeOtherThanTheDefault) {
     TestDrives::Write(c / "TOOLS" / "KV" / "desc.kv", "");
     SetFieldText(settings.homeDirectory, "\\TOOLS\\KV");
@@ -114,7 +118,7 @@ TEST_F(EntryFilesTest, TheStartLineOfANewEntryNamesAHomeOtherThanTheDefault) {
     ClearRecord(catalogue.autoexecRecord);
     ASSERT_TRUE(AddBootEntry(ENTRY_AUTOEXEC, "Tools"));
     EXPECT_EQ(TestDrives::Read(c / "TOOLS" / "KV" / "auto000.kv"),
-              "PATH C:\\DOS\r\nc:\\TOOLS\\KV\\kv.exe c:\\TOOLS\\KV\r\n");
+              "PATH C:\\DOS\r\nCALL C:\\TOOLS\\KV\\KVBOOT.BAT\r\n");
     EXPECT_TRUE(Errors().empty());
 }
 

@@ -75,6 +75,11 @@ std::string DamagedProgramText(std::string_view fileName) {
     return "The program file " + std::string(fileName) + " is damaged";
 }
 
+std::string ProgramPathProblem(std::string_view path) {
+    if (path.size() <= PROGRAM_TEXT_LENGTH) return "";
+    return "The program's path is longer than " + std::to_string(PROGRAM_TEXT_LENGTH) + " characters";
+}
+
 bool WriteProgramFile(std::string_view fileName, const ProgramData& data) {
     auto path = HomeEntryPath(fileName);
     if (!path) return false;
@@ -131,31 +136,4 @@ bool DeleteProgramEntry() {
     }
     DeleteEntryFile(FieldText(record.programFile));
     return true;
-}
-
-int RunChosenProgram() {
-    const std::string name = FieldText(catalogue.chosenProgram);
-    switch (LoadProgramFile(name, programData)) {
-        case ProgramFileState::Missing: ReportError("Unable to open program data file"); return 0;
-        case ProgramFileState::Damaged: ReportError(DamagedProgramText(name)); return 0;
-        case ProgramFileState::Whole: break;
-    }
-    if (!WriteTextFile(RunBatchText(programData), HomePath("tmp.run"))) {
-        ReportError("Unable to create execution file");
-        return 0;
-    }
-    if (!platform::ReplaceFile(HomePath("kv.run"), HomePath("tmp.run") + "\n", platform::FileType::Text)) {
-        ReportError("Unable to create execution file");
-        return 0;
-    }
-    const CatalogueRecord& record = catalogue.programRecord;
-    if (!ConfigurationDiffers(record)) return 1;
-    // Only the boot files the program's links name change, and with them their records. A
-    // run that fails here runs nothing: kv.run says "exit" again.
-    auto pair = PairOfRecord(record);
-    if (!pair || ChangeBootPair(*pair) == BootChange::Failed) {
-        WriteExitRunBatch();
-        return 0;
-    }
-    return 3;
 }

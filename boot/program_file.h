@@ -14,6 +14,9 @@
 constexpr std::size_t PROGRAM_FIELD_SIZE = 70;
 constexpr std::size_t PROGRAM_FILE_SIZE = 4 * PROGRAM_FIELD_SIZE;
 
+// The most characters a text of the program file holds.
+constexpr std::size_t PROGRAM_TEXT_LENGTH = PROGRAM_FIELD_SIZE - 1;
+
 using ProgramField = std::array<char, PROGRAM_FIELD_SIZE>;
 struct ProgramData {
     ProgramField preCommand{};   // 0
@@ -47,6 +50,9 @@ enum class ProgramFileState {
 ProgramFileState LoadProgramFile(std::string_view fileName, ProgramData& data);
 // "The program file prog000.kv is damaged".
 std::string DamagedProgramText(std::string_view fileName);
+// "The program's path is longer than 69 characters" when the path does not fit its field;
+// empty when it does.
+std::string ProgramPathProblem(std::string_view path);
 // Creates or replaces the program file through a new file and a rename; false on failure.
 bool WriteProgramFile(std::string_view fileName, const ProgramData& data);
 
@@ -62,9 +68,3 @@ bool AddProgramEntry();
 bool SaveEditedProgram();
 // Deleting the chosen program: its file is removed and its slot freed.
 bool DeleteProgramEntry();
-// Running the chosen program (chosenProgram, programRecord), after the choice: a damaged
-// program file is reported and nothing is written; else tmp.run gets the commands, kv.run
-// names tmp.run, and the program's configuration is written when it differs from the one
-// in force. 0 failed (reported; kv.run says "exit" again), 1 done, 3 done and a restart
-// needed.
-int RunChosenProgram();

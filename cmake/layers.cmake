@@ -50,6 +50,12 @@ function(kv_layer name)
     target_link_libraries(${name}_tests PRIVATE ${name} ${testing} ${L_TEST_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 60
       PROPERTIES ENVIRONMENT "KOLVARAN_TEST_SOURCE=${CMAKE_SOURCE_DIR}")
+    # The whole suite twice in one process: a test that leaves program-wide state behind,
+    # or counts on the state a fresh process has, fails on its second run. It is the
+    # longest test of its binary, so it is started first (COST) to end with the rest.
+    add_test(NAME ${name}_tests.repeat COMMAND ${name}_tests --gtest_repeat=2 --gtest_brief=1)
+    set_tests_properties(${name}_tests.repeat PROPERTIES
+      ENVIRONMENT "KOLVARAN_TEST_SOURCE=${CMAKE_SOURCE_DIR}" COST 1000)
   endif()
   if(KV_FUZZ)
     foreach(f ${fuzz_src})

@@ -87,7 +87,7 @@ TEST_F(BlockTest, DraggingBackwardsMarksFromTheReleaseToThePress) {
     EXPECT_EQ(LineMarks(e, 2), "SSSSSSSSSSSSSSSS....");
     EXPECT_EQ(LineMarks(e, 3), "SSSSSSSSSS..........");
     int left, top, right, bottom;
-    console.MouseTravel(left, top, right, bottom);
+    console.MouseTravel(left, right, top, bottom);
     EXPECT_EQ(right - left, 79);  // the mouse is free again
 }
 

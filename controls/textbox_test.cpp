@@ -334,7 +334,7 @@ TEST_F(ScrollBarTest, DraggingTheThumbScrollsOnRelease) {
     console.Press(Right(), Top() + 2);
     Pump();
     int left, top, right, bottom;
-    console.MouseTravel(left, top, right, bottom);
+    console.MouseTravel(left, right, top, bottom);
     EXPECT_EQ(left, Right());
     EXPECT_EQ(right, Right());
     EXPECT_EQ(top, Top() + 2);
@@ -348,7 +348,7 @@ TEST_F(ScrollBarTest, DraggingTheThumbScrollsOnRelease) {
     Pump();
     EXPECT_EQ(w->topLine, 90);
     EXPECT_EQ(console.Row(Top() + 1, 11, 12), "90");
-    console.MouseTravel(left, top, right, bottom);
+    console.MouseTravel(left, right, top, bottom);
     EXPECT_EQ(right - left, 79);
     console.Tick(10).Press(Right(), Top() + 9).MoveMouse(Right(), Top() + 6).Release();
     Pump();

@@ -172,7 +172,7 @@ void SetMousePosition(int column, int row) {
 int LeftReleases() { return MousePresent() ? Con().LeftReleases() : 0; }
 
 void SetMouseTravel(int left, int right, int top, int bottom) {
-    if (MousePresent()) Con().SetMouseTravel(left, top, right, bottom);
+    if (MousePresent()) Con().SetMouseTravel(left, right, top, bottom);
 }
 
 // --- Sound

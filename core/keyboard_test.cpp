@@ -98,7 +98,7 @@ TEST_F(KeyboardTest, MouseTravelAndLineModes) {
     Rect travel = MakeRect(2, 3, 40, 20);
     SendMessage(nullptr, MOUSE_TRAVEL, PtrParam(&travel), 0);
     int left = 0, top = 0, right = 0, bottom = 0;
-    console.MouseTravel(left, top, right, bottom);
+    console.MouseTravel(left, right, top, bottom);
     EXPECT_EQ((std::vector<int>{left, top, right, bottom}), (std::vector<int>{2, 3, 40, 20}));
     SendMessage(nullptr, MOUSE_CURSOR, 70, 24);
     int column = 0, row = 0;
@@ -109,7 +109,7 @@ TEST_F(KeyboardTest, MouseTravelAndLineModes) {
     SwitchTo43Lines();
     EXPECT_EQ(ScreenHeight(), 43);
     SendMessage(nullptr, RESET_MOUSE, 0, 0);
-    console.MouseTravel(left, top, right, bottom);
+    console.MouseTravel(left, right, top, bottom);
     EXPECT_EQ((std::vector<int>{left, top, right, bottom}), (std::vector<int>{0, 0, 79, 42}));
     SwitchTo25Lines();
     EXPECT_EQ(ScreenHeight(), 25);

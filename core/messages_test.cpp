@@ -601,8 +601,12 @@ TEST_F(MessageTest, ABusyLoopNeverWaits) {
 
 TEST_F(MessageTest, ADiskErrorIsReportedOnceWithTheDriveLetter) {
     EXPECT_EQ(ReportDiskError(), 0);
+    // The question is a plain function: what it was asked and answers lives outside it,
+    // set anew on every run of the test.
     static std::string asked;
-    static bool answer = true;
+    static bool answer;
+    asked.clear();
+    answer = true;
     SetDiskErrorQuestion([](const char* text) {
         asked = text;
         return answer;

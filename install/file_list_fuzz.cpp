@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     Check(ReadHost(drive / "install.dat") == "C\\KOLVARAN");
-    Check(ReadHost(drive / "AUTOEXEC.BAT") == START_AUTOEXEC + "C:\\KOLVARAN\\KV.EXE\r\n");
+    Check(ReadHost(drive / "AUTOEXEC.BAT") == START_AUTOEXEC + "CALL C:\\KOLVARAN\\KVBOOT.BAT\r\n");
     Check(run.started == std::vector<std::string>{"C:\\KOLVARAN\\reboot.exe"});
     // Every name of the list was copied.
     std::string text = platform::DecodeText(list);

@@ -61,9 +61,10 @@ TEST_P(ImageInstallTest, InstallsTheHomeAndTheStartLineOntoTheImageAndNamesWhere
               std::string::npos)
         << out;
     EXPECT_EQ(Stored("::/INSTALL.DAT"), "C\\KOLVARAN");
-    EXPECT_EQ(Stored("::/AUTOEXEC.BAT"), "@ECHO OFF\r\nPATH C:\\DOS\r\nC:\\KOLVARAN\\KV.EXE\r\n");
-    // The catalogue and nothing of the host's programs.
-    EXPECT_EQ(platform::ImageListing(image, "::/KOLVARAN", offset), "::/KOLVARAN/DESC.KV\n");
+    EXPECT_EQ(Stored("::/AUTOEXEC.BAT"), "@ECHO OFF\r\nPATH C:\\DOS\r\nCALL C:\\KOLVARAN\\KVBOOT.BAT\r\n");
+    // The catalogue and the boot batch, and nothing of the host's programs.
+    EXPECT_EQ(platform::ImageListing(image, "::/KOLVARAN", offset), "::/KOLVARAN/DESC.KV\n::/KOLVARAN/KVBOOT.BAT\n");
+    EXPECT_NE(Stored("::/KOLVARAN/KVBOOT.BAT").find("C:\\KOLVARAN\\BOOTED.KV"), std::string::npos);
     EXPECT_EQ(started, std::vector<std::string>{"A:\\reboot.exe"});
 }
 
@@ -71,7 +72,7 @@ TEST_P(ImageInstallTest, AHomeNameTheImageCannotHoldIsAskedAgain) {
     ASSERT_EQ(Install("\n\n\\KOLVARANHOME\ny\n\n\ny\n"), 0) << out << err;
     EXPECT_EQ(err, "Cannot create directory C:\\KOLVARANHOME\n");
     EXPECT_EQ(Stored("::/INSTALL.DAT"), "C\\KOLVARAN");
-    EXPECT_EQ(Stored("::/AUTOEXEC.BAT"), "C:\\KOLVARAN\\kv.exe\r\n");
+    EXPECT_EQ(Stored("::/AUTOEXEC.BAT"), "CALL C:\\KOLVARAN\\KVBOOT.BAT\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ImageInstallTest,

@@ -11,6 +11,7 @@
 namespace {
 
 constexpr const char DEFAULT_HOME[] = "\\KOLVARAN";
+constexpr const char BOOT_BATCH[] = "KVBOOT.BAT";
 
 struct Configuration {
     char drive = 'C';
@@ -185,39 +186,56 @@ private:
         return all;
     }
 
-    // kv finds C:\KOLVARAN by itself; any other home is named behind the program, where kv
-    // takes it from at every start.
-    bool DefaultHome() const { return config_.drive == 'C' && config_.home == DEFAULT_HOME; }
+    // The boot runs no kv: kv is a program of the host. The start line calls the batch file
+    // that kv keeps in the home; kv writes the same text when it finds this one missing or
+    // different.
+    std::string StartLine() const { return "CALL " + HomeFile(BOOT_BATCH); }
 
-    std::string StartLine(std::string_view program) const {
-        std::string line = HomeFile(program);
-        if (!DefaultHome()) line.append(" ").append(HomePath());
-        return line;
+    std::string BootBatchText() const {
+        std::string home;
+        for (char c : HomePath()) home += c == '%' ? std::string("%%") : std::string(1, c);
+        const std::string running = home + "\\KVRUNNOW.BAT", armed = home + "\\KVRUN.BAT";
+        return "@ECHO OFF\n"
+               "ECHO Kolvaran>" + home + "\\BOOTED.KV\n"
+               "REM Written by Kolvaran's kv, which rewrites it when it differs.\n"
+               "IF NOT EXIST " + running + " GOTO KVARMED\n"
+               "DEL " + running + "\n"
+               ":KVARMED\n"
+               "IF NOT EXIST " + armed + " GOTO KVEND\n"
+               "REN " + armed + " KVRUNNOW.BAT\n"
+               "CALL " + running + "\n"
+               "IF NOT EXIST " + running + " GOTO KVEND\n"
+               "DEL " + running + "\n"
+               ":KVEND\n";
     }
 
-    // A line as install writes it, in any letter case: "D:\HOME\KV.EXE", alone or followed by
-    // " D:\HOME" naming the same directory. True when it starts another installation than
-    // this one (or this one without the home it needs); any other line is the user's own.
-    bool StartsAnotherInstallation(std::string_view line) const {
-        const std::string upper = UpperText(line);
+    // A start line as some install wrote it, in any letter case: the old "D:\HOME\KV.EXE",
+    // alone or followed by " D:\HOME" naming the same directory, or "CALL D:\HOME\KVBOOT.BAT".
+    // Its home, or nothing for any other line, which is the user's own.
+    static std::optional<std::string> InstalledHome(std::string_view line) {
+        std::string upper = UpperText(line);
+        const bool call = upper.starts_with("CALL ");
+        if (call) upper.erase(0, 5);
         const std::size_t blank = upper.find(' ');
         const std::string_view program = std::string_view(upper).substr(0, blank);
-        constexpr std::string_view name = "\\KV.EXE";
-        if (!program.ends_with(name)) return false;
+        const std::string_view name = call ? "\\KVBOOT.BAT" : "\\KV.EXE";
+        if (!program.ends_with(name)) return std::nullopt;
         const std::string_view home = program.substr(0, program.size() - name.size());
-        if (home.size() < 3 || home[0] < 'A' || home[0] > 'Z' || home[1] != ':' || home[2] != '\\') return false;
-        const bool argument = blank != std::string::npos;
-        if (argument && std::string_view(upper).substr(blank + 1) != home) return false;
-        return home != HomePath() || (!argument && !DefaultHome());
+        if (home.size() < 3 || home[0] < 'A' || home[0] > 'Z' || home[1] != ':' || home[2] != '\\') return std::nullopt;
+        if (blank != std::string::npos && (call || std::string_view(upper).substr(blank + 1) != home))
+            return std::nullopt;
+        return std::string(home);
     }
 
-    // Step 6: AUTOEXEC.BAT starts the kv of this installation; false when it could not be
-    // written. A start line install wrote for an earlier installation is replaced in place,
-    // or the boot would go on starting the old copy in the old home; every other byte stays.
+    // Step 6: AUTOEXEC.BAT calls the boot batch of this installation; false when it could
+    // not be written. The first start line an install wrote (an old KV.EXE line, or the
+    // line of another home) is replaced in place and any further one removed, or the boot
+    // would fail on the old program or run the batch twice; every other byte stays. A file
+    // without one gets the line at its end.
     bool WriteStartLine(bool& created) {
         std::string path = std::string(1, config_.drive) + ":\\autoexec.bat";
         created = !platform::FileExists(path);
-        if (created) return WriteOrReport(path, StartLine("kv.exe") + "\n", platform::FileType::Text);
+        if (created) return WriteOrReport(path, StartLine() + "\n", platform::FileType::Text);
         auto bytes = platform::ReadFile(path, platform::FileType::Binary);
         if (!bytes) {
             io_.err << "Cannot read " << path << "\n";
@@ -226,16 +244,8 @@ private:
         // What DOS reads of the file ends at a Ctrl+Z.
         const std::size_t mark = bytes->find('\x1A');
         std::string text = bytes->substr(0, mark);
-        if (UpperText(platform::DecodeText(text)).find("KV.EXE") == std::string::npos) {
-            // The line goes before the Ctrl+Z, on a line of its own.
-            if (!text.empty() && text.back() != '\n') text += "\r\n";
-            text += StartLine("KV.EXE") + "\r\n";
-            // The Ctrl+Z and what follows it stay, after the line.
-            if (mark != std::string::npos) text += bytes->substr(mark);
-            return WriteOrReport(path, text, platform::FileType::Binary);
-        }
         std::string updated;
-        bool replaced = false;
+        bool found = false, changed = false;
         for (std::size_t at = 0; at < text.size();) {
             std::size_t end = text.find('\n', at);
             end = end == std::string::npos ? text.size() : end + 1;
@@ -243,17 +253,30 @@ private:
             std::size_t content = line.size();
             if (content > 0 && line[content - 1] == '\n') --content;
             if (content > 0 && line[content - 1] == '\r') --content;
-            if (StartsAnotherInstallation(line.substr(0, content))) {
-                updated += StartLine("KV.EXE");
-                updated += line.substr(content);
-                replaced = true;
-            } else {
-                updated += line;
-            }
             at = end;
+            const std::string_view own = line.substr(0, content);
+            auto home = InstalledHome(own);
+            if (!home) {
+                updated += line;
+            } else if (found) {
+                changed = true;
+            } else {
+                found = true;
+                const bool current = UpperText(own).starts_with("CALL ") && *home == HomePath();
+                if (!current) changed = true;
+                updated += current ? own : std::string_view(StartLine());
+                updated += line.substr(content);
+            }
         }
-        if (!replaced) return true;
-        updated += bytes->substr(text.size());
+        if (!found) {
+            // The line goes before the Ctrl+Z, on a line of its own.
+            if (!updated.empty() && updated.back() != '\n') updated += "\r\n";
+            updated += StartLine() + "\r\n";
+            changed = true;
+        }
+        if (!changed) return true;
+        // The Ctrl+Z and what follows it stay, after the line.
+        if (mark != std::string::npos) updated += bytes->substr(mark);
         return WriteOrReport(path, updated, platform::FileType::Binary);
     }
 
@@ -270,6 +293,7 @@ private:
         // A reinstallation keeps the catalogue, and so the entry and program files it names.
         std::string catalogue = HomeFile("desc.kv");
         if (!platform::FileExists(catalogue) && !WriteOrReport(catalogue, "", platform::FileType::Binary)) return 1;
+        if (!WriteOrReport(HomeFile(BOOT_BATCH), BootBatchText(), platform::FileType::Text)) return 1;
         std::string handover = std::string(1, config_.drive) + ":\\install.dat";
         auto earlierHandover = platform::ReadFile(handover, platform::FileType::Binary);
         if (!WriteOrReport(handover, std::string(1, config_.drive) + config_.home, platform::FileType::Text))

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(run.out.substr(shown + 13, 1) == "C");
     const std::string homePath = "C:" + home;
     Check(ReadHost(platform::FuzzDrive() / "install.dat") == "C" + home);
-    std::string line = homePath + "\\KV.EXE" + (home == "\\KOLVARAN" ? "" : " " + homePath) + "\r\n";
+    std::string line = "CALL " + homePath + "\\KVBOOT.BAT\r\n";
     Check(ReadHost(platform::FuzzDrive() / "AUTOEXEC.BAT") == START_AUTOEXEC + line);
     Check(run.started == std::vector<std::string>{homePath + "\\reboot.exe"});
     auto catalogue = platform::ReadFile(homePath + "\\desc.kv", platform::FileType::Binary);

@@ -29,10 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto lines = [](const std::string& text) {
         return std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(std::min(text.find('\x1a'), text.size())), '\n');
     };
-    Check(lines(after) >= lines(before) && lines(after) <= lines(before) + 2);
+    // A second start line of install's goes; the line is added at most once.
+    Check(lines(after) <= lines(before) + 2);
     std::string upper = platform::DecodeText(after.substr(0, after.find('\x1a')));
     std::transform(upper.begin(), upper.end(), upper.begin(),
                    [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; });
-    Check(upper.find("KV.EXE") != std::string::npos);
+    Check(upper.find("CALL C:\\KOLVARAN\\KVBOOT.BAT") != std::string::npos);
     return 0;
 }

@@ -70,7 +70,11 @@ TEST_F(InstallerTest, ReturnAtEveryQuestionInstallsIntoKolvaranOnC) {
     EXPECT_EQ(TestDrives::Read(c / "KOLVARAN" / "kv"), "kv program");
     EXPECT_EQ(fs::status(c / "KOLVARAN" / "kv").permissions(), fs::perms::owner_all);
     EXPECT_EQ(TestDrives::Read(c / "KOLVARAN" / "reboot.exe"), "reboot program");
-    EXPECT_EQ(TestDrives::Read(c / "AUTOEXEC.BAT"), "@ECHO OFF\r\nPATH C:\\DOS\r\nC:\\KOLVARAN\\KV.EXE\r\n");
+    EXPECT_EQ(TestDrives::Read(c / "AUTOEXEC.BAT"), "@ECHO OFF\r\nPATH C:\\DOS\r\nCALL C:\\KOLVARAN\\KVBOOT.BAT\r\n");
+    // What the line calls, in DOS text.
+    const std::string batch = TestDrives::Read(c / "KOLVARAN" / "KVBOOT.BAT");
+    EXPECT_TRUE(batch.starts_with("@ECHO OFF\r\nECHO Kolvaran>C:\\KOLVARAN\\BOOTED.KV\r\n")) << batch;
+    EXPECT_TRUE(batch.ends_with(":KVEND\r\n")) << batch;
     EXPECT_EQ(started, std::vector<std::string>{"C:\\KOLVARAN\\reboot.exe"});
 }
 
@@ -86,8 +90,7 @@ TEST_F(InstallerTest, DriveAndDirectoryAnswersAreCheckedAndAskedAgain) {
                        Summary('D', "\\TOOLS\\KV"));
     EXPECT_EQ(TestDrives::Read(d / "install.dat"), "D\\TOOLS\\KV");
     EXPECT_TRUE(fs::is_regular_file(d / "TOOLS" / "KV" / "kv"));
-    // A home directory other than the default is named again behind the program.
-    EXPECT_EQ(TestDrives::Read(d / "autoexec.bat"), "PATH D:\\DOS\r\nD:\\TOOLS\\KV\\KV.EXE D:\\TOOLS\\KV\r\n");
+    EXPECT_EQ(TestDrives::Read(d / "autoexec.bat"), "PATH D:\\DOS\r\nCALL D:\\TOOLS\\KV\\KVBOOT.BAT\r\n");
     EXPECT_EQ(started, std::vector<std::string>{"D:\\TOOLS\\KV\\reboot.exe"});
 }
 
@@ -106,21 +109,19 @@ TEST_F(InstallerTest, AnExistingDirectoryIsUsedOnlyWhenTheUserSaysSo) {
                               "Directory exists, use it? (Y/N): ";
     EXPECT_EQ(out, firstRound + secondRound);
     EXPECT_EQ(TestDrives::Read(d / "kolvaran" / "desc.kv"), std::string(111, 'x'));  // kept
-    // Only C:\KOLVARAN is found without the home named behind the program.
-    EXPECT_EQ(TestDrives::Read(d / "AUTOEXEC.BAT"), "D:\\KOLVARAN\\KV.EXE D:\\KOLVARAN");
+    EXPECT_EQ(TestDrives::Read(d / "AUTOEXEC.BAT"), "CALL D:\\KOLVARAN\\KVBOOT.BAT");
     EXPECT_EQ(TestDrives::Read(d / "install.dat"), "D\\KOLVARAN");
 }
 
 TEST_F(InstallerTest, WithoutAutoexecItIsCreatedAndNothingIsRestarted) {
     ASSERT_EQ(Install("\n\n\ny\n"), 0);
-    EXPECT_EQ(TestDrives::Read(c / "autoexec.bat"), "C:\\KOLVARAN\\kv.exe\r\n");
+    EXPECT_EQ(TestDrives::Read(c / "autoexec.bat"), "CALL C:\\KOLVARAN\\KVBOOT.BAT\r\n");
     EXPECT_TRUE(started.empty());
 
-    // Another home is named behind the program, as in a line added to an existing file.
     fs::remove_all(c);
     fs::create_directories(c);
     ASSERT_EQ(Install("\n\n\\tools\\kv\ny\n"), 0);
-    EXPECT_EQ(TestDrives::Read(c / "autoexec.bat"), "C:\\TOOLS\\KV\\kv.exe C:\\TOOLS\\KV\r\n");
+    EXPECT_EQ(TestDrives::Read(c / "autoexec.bat"), "CALL C:\\TOOLS\\KV\\KVBOOT.BAT\r\n");
     EXPECT_TRUE(started.empty());
 }
 
@@ -128,7 +129,7 @@ TEST_F(InstallerTest, TheStartLineGoesOnItsOwnLineBeforeAnEndOfFileMark) {
     // What follows the mark is the user's too, though DOS does not read it.
     TestDrives::Write(c / "AUTOEXEC.BAT", "PATH C:\\DOS\x1A\r\nold notes\r\n");
     ASSERT_EQ(Install("\n\n\ny\n"), 0);
-    EXPECT_EQ(TestDrives::Read(c / "AUTOEXEC.BAT"), "PATH C:\\DOS\r\nC:\\KOLVARAN\\KV.EXE\r\n\x1A\r\nold notes\r\n");
+    EXPECT_EQ(TestDrives::Read(c / "AUTOEXEC.BAT"), "PATH C:\\DOS\r\nCALL C:\\KOLVARAN\\KVBOOT.BAT\r\n\x1A\r\nold notes\r\n");
 }
 
 TEST_F(InstallerTest, TheFileListIsReadLineByLine) {
@@ -183,13 +184,14 @@ TEST_F(InstallerTest, AReinstallationKeepsTheCatalogueAndTheEntryAndProgramFiles
         EXPECT_EQ(TestDrives::Read(home / name), bytes) << name;
     }
     EXPECT_EQ(TestDrives::Read(home / "kv"), "kv program");  // the programs are new
-    EXPECT_EQ(TestDrives::Read(c / "AUTOEXEC.BAT"), "PATH C:\\DOS\r\nC:\\KOLVARAN\\KV.EXE\r\n");
+    EXPECT_EQ(TestDrives::Read(c / "AUTOEXEC.BAT"), "PATH C:\\DOS\r\nCALL C:\\KOLVARAN\\KVBOOT.BAT\r\n");
     EXPECT_EQ(TestDrives::Read(c / "install.dat"), "C\\KOLVARAN");
 }
 
-// A reinstallation into another home makes install's own start line name the new copy and
-// home in place, or every boot after the first would start the old copy in the old home.
-// Every other byte stays, and a line the user wrote is the user's.
+// A reinstallation makes install's own start line, old or current, call the batch of the
+// new home in place: DOS cannot run the old KV.EXE line, and the line of another home would
+// run the old copy. Every other byte stays, a line the user wrote is the user's, and a
+// second start line of install's goes, so the batch runs once.
 TEST_F(InstallerTest, AReinstallationElsewhereMovesTheStartLineAndNothingElse) {
     struct Case {
         const char* what;
@@ -201,21 +203,25 @@ TEST_F(InstallerTest, AReinstallationElsewhereMovesTheStartLineAndNothingElse) {
     const Case cases[] = {
         {"from the default home, CR LF, a Ctrl+Z and what follows it kept", toTools.c_str(),
          "@ECHO OFF\r\nC:\\KOLVARAN\\KV.EXE\r\nREM c:\\kolvaran\\kv.exe\r\nPATH C:\\DOS\x1A\r\njunk",
-         "@ECHO OFF\r\nC:\\TOOLS\\KV\\KV.EXE C:\\TOOLS\\KV\r\nREM c:\\kolvaran\\kv.exe\r\nPATH C:\\DOS\x1A\r\njunk"},
+         "@ECHO OFF\r\nCALL C:\\TOOLS\\KV\\KVBOOT.BAT\r\nREM c:\\kolvaran\\kv.exe\r\nPATH C:\\DOS\x1A\r\njunk"},
         {"back to the default home, in lower case with LF only", "\n\n\ny\n",
          "path c:\\dos\nc:\\tools\\kv\\kv.exe c:\\tools\\kv\nprompt $p$g\n",
-         "path c:\\dos\nC:\\KOLVARAN\\KV.EXE\nprompt $p$g\n"},
+         "path c:\\dos\nCALL C:\\KOLVARAN\\KVBOOT.BAT\nprompt $p$g\n"},
+        {"the old line in the same home", "\n\n\ny\n", "PATH C:\\DOS\r\nC:\\KOLVARAN\\KV.EXE\r\nPROMPT $P$G\r\n",
+         "PATH C:\\DOS\r\nCALL C:\\KOLVARAN\\KVBOOT.BAT\r\nPROMPT $P$G\r\n"},
+        {"a current line of another home, and an old one after it", "\n\n\ny\n",
+         "call d:\\old\\kvboot.bat\r\nREM x\r\nC:\\KOLVARAN\\KV.EXE\r\n",
+         "CALL C:\\KOLVARAN\\KVBOOT.BAT\r\nREM x\r\n"},
         {"the same home, written without the home behind the program", toTools.c_str(),
-         "C:\\TOOLS\\KV\\kv.exe", "C:\\TOOLS\\KV\\KV.EXE C:\\TOOLS\\KV"},
+         "C:\\TOOLS\\KV\\kv.exe", "CALL C:\\TOOLS\\KV\\KVBOOT.BAT"},
         {"from another drive, the last line without a line end", toTools.c_str(),
-         "PATH C:\\DOS\r\nD:\\OLD\\KV.EXE D:\\OLD", "PATH C:\\DOS\r\nC:\\TOOLS\\KV\\KV.EXE C:\\TOOLS\\KV"},
-        {"already right", toTools.c_str(), "c:\\tools\\kv\\KV.EXE C:\\TOOLS\\KV\r\n",
-         "c:\\tools\\kv\\KV.EXE C:\\TOOLS\\KV\r\n"},
+         "PATH C:\\DOS\r\nD:\\OLD\\KV.EXE D:\\OLD", "PATH C:\\DOS\r\nCALL C:\\TOOLS\\KV\\KVBOOT.BAT"},
+        {"already right", toTools.c_str(), "call c:\\tools\\kv\\KVBOOT.BAT\r\n", "call c:\\tools\\kv\\KVBOOT.BAT\r\n"},
         {"lines of the user's own", toTools.c_str(),
          "IF EXIST C:\\KOLVARAN\\KV.EXE C:\\KOLVARAN\\KV.EXE\r\nC:\\KOLVARAN\\KV.EXE /X\r\n"
          "C:\\KOLVARAN\\KV.EXE C:\\OTHER\r\n C:\\KOLVARAN\\KV.EXE\r\nKV.EXE\r\n",
          "IF EXIST C:\\KOLVARAN\\KV.EXE C:\\KOLVARAN\\KV.EXE\r\nC:\\KOLVARAN\\KV.EXE /X\r\n"
-         "C:\\KOLVARAN\\KV.EXE C:\\OTHER\r\n C:\\KOLVARAN\\KV.EXE\r\nKV.EXE\r\n"},
+         "C:\\KOLVARAN\\KV.EXE C:\\OTHER\r\n C:\\KOLVARAN\\KV.EXE\r\nKV.EXE\r\nCALL C:\\TOOLS\\KV\\KVBOOT.BAT\r\n"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
@@ -317,7 +323,7 @@ TEST_F(InstallerTest, LeftoversOfAKilledReplacementAreRemovedAtTheStart) {
     std::sort(root.begin(), root.end());
     std::sort(home.begin(), home.end());
     EXPECT_EQ(root, (std::vector<std::string>{"AUTOEXEC.BAT", "KOLVARAN", "install.dat"}));
-    EXPECT_EQ(home, (std::vector<std::string>{"desc.kv", "kv", "reboot.exe"}));
+    EXPECT_EQ(home, (std::vector<std::string>{"KVBOOT.BAT", "desc.kv", "kv", "reboot.exe"}));
 }
 
 TEST_F(InstallerTest, RunningFromTheHomeDirectoryCopiesNothing) {
@@ -371,7 +377,7 @@ TEST_F(InstallProgramTest, InstallsFromTheDistributionFolderAndRestarts) {
     ASSERT_EQ(Run("\n\n\ny\n", ""), 0);
     EXPECT_EQ(err, "Kolvaran: restart the machine to use the new boot files.\n");
     EXPECT_TRUE(fs::is_regular_file(c / "KOLVARAN" / "kv"));
-    EXPECT_EQ(TestDrives::Read(c / "AUTOEXEC.BAT"), "PATH C:\\DOS\r\nC:\\KOLVARAN\\KV.EXE\r\n");
+    EXPECT_EQ(TestDrives::Read(c / "AUTOEXEC.BAT"), "PATH C:\\DOS\r\nCALL C:\\KOLVARAN\\KVBOOT.BAT\r\n");
     EXPECT_EQ(TestDrives::Read(c / "install.dat"), "C\\KOLVARAN");
 
     // The restart command stands in for the machine's restart.
@@ -390,7 +396,7 @@ TEST_F(InstallProgramTest, AKillAtAnyFileStepLeavesTheBootFilesWholeAndTheNextRu
     TestDrives::Write(dist / "reboot.exe", "#!/bin/sh\nexit 0\n");
     fs::permissions(dist / "reboot.exe", fs::perms::owner_all);
     const std::string oldAutoexec = "PATH C:\\DOS\r\n";
-    const std::string newAutoexec = oldAutoexec + "C:\\KOLVARAN\\KV.EXE\r\n";
+    const std::string newAutoexec = oldAutoexec + "CALL C:\\KOLVARAN\\KVBOOT.BAT\r\n";
     fs::path log = drives.Root() / "steps.log";
     auto install = [&](const std::string& answers, long killAt) {
         TestDrives::Write(drives.Root() / "answers.txt", answers);

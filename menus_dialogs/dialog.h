@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 
+#include "core/command_ids.h"
 #include "core/window.h"
 
 // One control of a template.
@@ -46,6 +47,17 @@ struct DialogTemplate {
 
 // Template contents as compiled-in data, from which the live templates are built.
 struct ControlSpec {
+    // A control of the program's own commands: its help topic is the command's name.
+    constexpr ControlSpec(std::int16_t cls, const char* label, std::int16_t x, std::int16_t y,
+                          std::int16_t h, std::int16_t w, CommandRef cmd)
+        : windowClass(cls), text(label), left(x), top(y), height(h), width(w), command(cmd.Id()),
+          helpTopic(cmd.HelpTopic()) {}
+    // A control whose command the command table does not hold, with a topic of its own.
+    constexpr ControlSpec(std::int16_t cls, const char* label, std::int16_t x, std::int16_t y,
+                          std::int16_t h, std::int16_t w, std::int16_t cmd, const char* topic)
+        : windowClass(cls), text(label), left(x), top(y), height(h), width(w), command(cmd),
+          helpTopic(topic) {}
+
     std::int16_t windowClass;
     const char* text;  // nullptr: none
     std::int16_t left;

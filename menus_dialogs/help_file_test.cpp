@@ -9,6 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/dos_test_drives.h"
+
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -385,11 +387,7 @@ class HelpFileLocation : public testing::Test {
 protected:
     void SetUp() override {
         ResetHelpFile();
-        directory = std::filesystem::temp_directory_path() /
-                    ("kv_help_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                     "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(directory);
-        std::filesystem::create_directories(directory);
+        directory = platform::FreshTemporaryFolder("kv_help");
         SetHelpDirectory(directory.string());
     }
     void TearDown() override {

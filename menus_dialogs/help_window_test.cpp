@@ -13,6 +13,7 @@
 #include "menus_dialogs/dialog_test_support.h"
 #include "menus_dialogs/help_file.h"
 #include "menus_dialogs/help_window.h"
+#include "platform/dos_test_drives.h"
 
 namespace {
 
@@ -69,11 +70,7 @@ public:
         ResetHelpFile();
         ResetHelpWindows();
         RegisterHelpClasses();
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        directory = std::filesystem::temp_directory_path() /
-                    (std::string("kv_helpwin_") + info->test_suite_name() + "_" + info->name());
-        std::filesystem::remove_all(directory);
-        std::filesystem::create_directories(directory);
+        directory = platform::FreshTemporaryFolder("kv_helpwin");
         std::ofstream(directory / "Kolvaran.TXT", std::ios::binary) << HelpSource();
         SetHelpDirectory(directory.string());
         BuildHelpIndex();

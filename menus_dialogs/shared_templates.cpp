@@ -5,44 +5,44 @@
 namespace {
 
 constexpr ControlSpec kFileOpen[] = {
-    {TEXT, "~Filename", 2, 1, 1, 8, ID_FILENAME, "ID_FILENAME"},
-    {EDITBOX, nullptr, 13, 1, 1, 29, ID_FILENAME, "ID_FILENAME"},
-    {TEXT, "Directory:", 2, 3, 1, 10, 0, "0"},
-    {TEXT, nullptr, 13, 3, 1, 28, ID_PATH, "ID_PATH"},
-    {TEXT, "F~iles", 2, 5, 1, 5, ID_FILES, "ID_FILES"},
-    {LISTBOX, nullptr, 2, 6, 11, 16, ID_FILES, "ID_FILES"},
-    {TEXT, "~Directories", 19, 5, 1, 11, ID_DRIVE, "ID_DRIVE"},
-    {LISTBOX, nullptr, 19, 6, 11, 16, ID_DRIVE, "ID_DRIVE"},
-    {BUTTON, "   ~OK   ", 36, 7, 1, 8, ID_OK, "ID_OK"},
-    {BUTTON, " ~Cancel ", 36, 10, 1, 8, ID_CANCEL, "ID_CANCEL"},
-    {BUTTON, "  ~Help  ", 36, 13, 1, 8, ID_HELP, "ID_HELP"},
+    {TEXT, "~Filename", 2, 1, 1, 8, ID_FILENAME},
+    {EDITBOX, nullptr, 13, 1, 1, 29, ID_FILENAME},
+    {TEXT, "Directory:", 2, 3, 1, 10, CommandRef::None()},
+    {TEXT, nullptr, 13, 3, 1, 28, ID_PATH},
+    {TEXT, "F~iles", 2, 5, 1, 5, ID_FILES},
+    {LISTBOX, nullptr, 2, 6, 11, 16, ID_FILES},
+    {TEXT, "~Directories", 19, 5, 1, 11, ID_DRIVE},
+    {LISTBOX, nullptr, 19, 6, 11, 16, ID_DRIVE},
+    {BUTTON, "   ~OK   ", 36, 7, 1, 8, ID_OK},
+    {BUTTON, " ~Cancel ", 36, 10, 1, 8, ID_CANCEL},
+    {BUTTON, "  ~Help  ", 36, 13, 1, 8, ID_HELP},
 };
 
 constexpr ControlSpec kSaveAs[] = {
-    {TEXT, "~Filename", 2, 1, 1, 8, ID_FILENAME, "ID_FILENAME"},
-    {EDITBOX, nullptr, 13, 1, 1, 29, ID_FILENAME, "ID_FILENAME"},
-    {TEXT, "Directory:", 2, 3, 1, 10, 0, "0"},
-    {TEXT, nullptr, 13, 3, 1, 28, ID_PATH, "ID_PATH"},
-    {TEXT, "~Directories", 2, 5, 1, 11, ID_DRIVE, "ID_DRIVE"},
-    {LISTBOX, nullptr, 2, 6, 11, 16, ID_DRIVE, "ID_DRIVE"},
-    {BUTTON, "   ~OK   ", 36, 7, 1, 8, ID_OK, "ID_OK"},
-    {BUTTON, " ~Cancel ", 36, 10, 1, 8, ID_CANCEL, "ID_CANCEL"},
-    {BUTTON, "  ~Help  ", 36, 13, 1, 8, ID_HELP, "ID_HELP"},
+    {TEXT, "~Filename", 2, 1, 1, 8, ID_FILENAME},
+    {EDITBOX, nullptr, 13, 1, 1, 29, ID_FILENAME},
+    {TEXT, "Directory:", 2, 3, 1, 10, CommandRef::None()},
+    {TEXT, nullptr, 13, 3, 1, 28, ID_PATH},
+    {TEXT, "~Directories", 2, 5, 1, 11, ID_DRIVE},
+    {LISTBOX, nullptr, 2, 6, 11, 16, ID_DRIVE},
+    {BUTTON, "   ~OK   ", 36, 7, 1, 8, ID_OK},
+    {BUTTON, " ~Cancel ", 36, 10, 1, 8, ID_CANCEL},
+    {BUTTON, "  ~Help  ", 36, 13, 1, 8, ID_HELP},
 };
 
 // The third slot ends the list; a two-button box makes it a button for one run.
 constexpr ControlSpec kMsgBox[] = {
-    {TEXT, nullptr, 1, 1, 0, 0, 0, "0"},
-    {BUTTON, nullptr, 0, 0, 1, 8, ID_OK, "ID_OK"},
-    {0, nullptr, 0, 0, 1, 8, ID_CANCEL, "ID_CANCEL"},
+    {TEXT, nullptr, 1, 1, 0, 0, CommandRef::None()},
+    {BUTTON, nullptr, 0, 0, 1, 8, ID_OK},
+    {0, nullptr, 0, 0, 1, 8, ID_CANCEL},
 };
 
 constexpr ControlSpec kHelpBox[] = {
-    {TEXTBOX, nullptr, 1, 1, 0, 40, ID_HELPTEXT, "ID_HELPTEXT"},
-    {BUTTON, "  ~Close ", 0, 0, 1, 8, ID_CANCEL, "ID_CANCEL"},
-    {BUTTON, "  ~Back  ", 10, 0, 1, 8, ID_BACK, "ID_BACK"},
-    {BUTTON, "<< ~Prev ", 20, 0, 1, 8, ID_PREV, "ID_PREV"},
-    {BUTTON, " ~Next >>", 30, 0, 1, 8, ID_NEXT, "ID_NEXT"},
+    {TEXTBOX, nullptr, 1, 1, 0, 40, ID_HELPTEXT},
+    {BUTTON, "  ~Close ", 0, 0, 1, 8, ID_CANCEL},
+    {BUTTON, "  ~Back  ", 10, 0, 1, 8, ID_BACK},
+    {BUTTON, "<< ~Prev ", 20, 0, 1, 8, ID_PREV},
+    {BUTTON, " ~Next >>", 30, 0, 1, 8, ID_NEXT},
 };
 
 }  // namespace

@@ -92,7 +92,7 @@ public:
     virtual void MousePosition(int& column, int& row) = 0;
     virtual int LeftReleases() = 0;
     virtual void SetMousePosition(int column, int row) = 0;
-    virtual void SetMouseTravel(int left, int top, int right, int bottom) = 0;
+    virtual void SetMouseTravel(int left, int right, int top, int bottom) = 0;
     virtual void ShowMouse() {}
     virtual void HideMouse() {}
 

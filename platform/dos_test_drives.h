@@ -19,14 +19,20 @@
 
 namespace platform {
 
+// A new empty folder below the temporary folder, named PREFIX and six characters of its own:
+// no other test, or another run of the same one, shares it.
+inline std::filesystem::path FreshTemporaryFolder(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    return mkdtemp(buffer.data());
+}
+
 class TestDrives {
 public:
     TestDrives() {
         ClearEnvironment();
-        std::string pattern = (std::filesystem::temp_directory_path() / "kvdrives-XXXXXX").string();
-        std::vector<char> buffer(pattern.begin(), pattern.end());
-        buffer.push_back('\0');
-        root_ = mkdtemp(buffer.data());
+        root_ = FreshTemporaryFolder("kvdrives");
         ResetDosFiles();
     }
     ~TestDrives() {

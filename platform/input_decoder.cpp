@@ -229,7 +229,7 @@ void InputDecoder::ToGround() {
     sequence_.clear();
     sequenceOverflow_ = false;
     x10Count_ = 0;
-    utf8Remaining_ = 0;
+    utf8_.Reset();
 }
 
 void InputDecoder::StartSequence(State state) {
@@ -360,19 +360,18 @@ void InputDecoder::Byte(std::uint8_t b, std::vector<InputEvent>& out) {
             if (x10Count_ == 3) FinishX10(out);
             return;
         case State::Utf8:
-            if ((b & 0xC0) == 0x80) {
-                utf8Char_ = (utf8Char_ << 6) | (b & 0x3F);
-                if (--utf8Remaining_ == 0) {
-                    char32_t c = utf8Char_;
+            switch (utf8_.Feed(b)) {
+                case Utf8Decoder::Step::Pending: return;
+                case Utf8Decoder::Step::Character:
                     state_ = State::Ground;
-                    if (c >= 0x80 && c <= 0x10FFFF && !(c >= 0xD800 && c <= 0xDFFF)) Character(c, out);
+                    Character(utf8_.Character(), out);
                     altPrefix_ = false;
-                }
-                return;
+                    return;
+                default:
+                    ToGround();  // a broken character is dropped
+                    Byte(b, out);
+                    return;
             }
-            ToGround();  // a broken character is dropped
-            Byte(b, out);
-            return;
         default:
             ToGround();
             return;
@@ -390,13 +389,10 @@ void InputDecoder::GroundByte(std::uint8_t b, std::vector<InputEvent>& out) {
             altPrefix_ = false;
             return;
         }
-        int extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : 0;
-        if (extra == 0 || b == 0xC0 || b == 0xC1) {
+        if (utf8_.Feed(b) != Utf8Decoder::Step::Pending) {
             altPrefix_ = false;  // a stray byte is dropped
             return;
         }
-        utf8Char_ = b & (0x3F >> extra);
-        utf8Remaining_ = extra;
         state_ = State::Utf8;
         return;
     }
@@ -669,24 +665,18 @@ void InputDecoder::PasteByte(std::uint8_t b, std::vector<InputEvent>& out) {
         // Not the end marker: its ESC is dropped and the rest is pasted text.
         std::string tail;
         tail.swap(pasteTail_);
-        utf8Remaining_ = 0;
+        utf8_.Reset();
         for (std::size_t i = 1; i < tail.size(); ++i) PasteByte(static_cast<std::uint8_t>(tail[i]), out);
         return;
     }
-    if (!options_.utf8 || b < 0x80) {
-        utf8Remaining_ = 0;
+    if (!options_.utf8) {
+        utf8_.Reset();
         PasteCharacter(b, out);
         return;
     }
-    if ((b & 0xC0) == 0x80) {
-        if (utf8Remaining_ == 0) return;
-        utf8Char_ = (utf8Char_ << 6) | (b & 0x3F);
-        if (--utf8Remaining_ == 0) PasteCharacter(utf8Char_, out);
-        return;
-    }
-    int extra = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : 0;
-    utf8Remaining_ = extra;
-    utf8Char_ = b & (0x3F >> extra);
+    auto step = utf8_.Feed(b);
+    if (step == Utf8Decoder::Step::Interrupted) step = utf8_.Feed(b);  // a broken character is dropped
+    if (step == Utf8Decoder::Step::Character) PasteCharacter(utf8_.Character(), out);
 }
 
 void InputDecoder::PasteCharacter(char32_t c, std::vector<InputEvent>& out) {
@@ -710,7 +700,7 @@ void InputDecoder::PasteCharacter(char32_t c, std::vector<InputEvent>& out) {
 void InputDecoder::EndPaste(std::vector<InputEvent>&) {
     inPaste_ = false;
     pasteTail_.clear();
-    utf8Remaining_ = 0;
+    utf8_.Reset();
     ToGround();
 }
 

@@ -22,6 +22,7 @@
 
 #include "platform/console.h"
 #include "platform/key_codes.h"
+#include "platform/utf8.h"
 
 namespace platform {
 
@@ -139,8 +140,7 @@ private:
     bool sequenceOverflow_ = false;
     std::array<std::uint8_t, 3> x10_{};
     std::size_t x10Count_ = 0;
-    char32_t utf8Char_ = 0;
-    int utf8Remaining_ = 0;
+    Utf8Decoder utf8_;  // the character being read, typed or pasted
     bool inPaste_ = false;
     std::string pasteTail_;  // bytes of a paste that may start its end marker
     std::size_t pasteCount_ = 0;

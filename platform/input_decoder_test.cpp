@@ -95,6 +95,7 @@ const Case kCases[] = {
     {"typed glyphs never become control keys", LEGACY, "\xe2\x98\xba\xe2\x8c\x82", ""},
     {"alt+accented letter", LEGACY, "\x1b\xc3\xa9", "K0082/08"},
     {"broken utf-8 is dropped", LEGACY, "\xc3(\xff" "b", "K0028/00 K0062/00"},
+    {"overlong and surrogate utf-8 is dropped", LEGACY, "\xe0\x83\xa9\xed\xa0\x80" "b", "K0062/00"},
     // xterm modifyOtherKeys and formatOtherKeys.
     {"modifyOtherKeys ctrl+tab", LEGACY, "\x1b[27;5;9~", "K0009/04"},
     {"modifyOtherKeys ctrl+a, ctrl+shift+a", LEGACY, "\x1b[27;5;97~\x1b[27;6;65~", "K0001/04 K0001/06"},
@@ -150,6 +151,7 @@ const Case kCases[] = {
     {"paste line ends", LEGACY, "\x1b[200~a\r\nb\nc\x1b[201~", "K0061/00p K000D/00p K0062/00p K000D/00p K0063/00p"},
     {"paste is literal", LEGACY, "\x1b[200~\x1b[A\x1b\x1b[201~x", "K005B/00p K0041/00p K0078/00"},
     {"paste utf-8 and controls", LEGACY, "\x1b[200~\xc3\xa9\x01\t\x1b[201~", "K0082/00p K0009/00p"},
+    {"paste drops overlong utf-8", LEGACY, "\x1b[200~\xc0\x8d\xc1\x81" "b\x1b[201~", "K0062/00p"},
     // Focus and the replies to queries.
     {"focus in/out", LEGACY, "\x1b[I\x1b[O", "FI FO"},
     {"kitty flags reply", LEGACY, "\x1b[?31u", "kitty=31"},

@@ -201,7 +201,7 @@ int ScriptedConsole::LeftReleases() {
 
 void ScriptedConsole::SetMousePosition(int column, int row) { PlaceMouse(column, row); }
 
-void ScriptedConsole::SetMouseTravel(int left, int top, int right, int bottom) {
+void ScriptedConsole::SetMouseTravel(int left, int right, int top, int bottom) {
     travelLeft_ = std::min(left, right);
     travelRight_ = std::max(left, right);
     travelTop_ = std::min(top, bottom);
@@ -209,7 +209,7 @@ void ScriptedConsole::SetMouseTravel(int left, int top, int right, int bottom) {
     PlaceMouse(mouseColumn_, mouseRow_);
 }
 
-void ScriptedConsole::MouseTravel(int& left, int& top, int& right, int& bottom) const {
+void ScriptedConsole::MouseTravel(int& left, int& right, int& top, int& bottom) const {
     left = travelLeft_, top = travelTop_, right = travelRight_, bottom = travelBottom_;
 }
 

@@ -110,7 +110,7 @@ public:
     bool MouseShown() const { return mouseShown_ > 0; }
     int MouseColumn() const { return mouseColumn_; }
     int MouseRow() const { return mouseRow_; }
-    void MouseTravel(int& left, int& top, int& right, int& bottom) const;
+    void MouseTravel(int& left, int& right, int& top, int& bottom) const;
     bool KeyHeld() const { return keyHeld_; }
     std::uint8_t TestShiftState() const { return shift_; }
 
@@ -128,7 +128,7 @@ public:
     void MousePosition(int& column, int& row) override;
     int LeftReleases() override;
     void SetMousePosition(int column, int row) override;
-    void SetMouseTravel(int left, int top, int right, int bottom) override;
+    void SetMouseTravel(int left, int right, int top, int bottom) override;
     void ShowMouse() override { ++mouseShown_; }
     void HideMouse() override { --mouseShown_; }
     int TakeElapsedTicks() override;

@@ -100,7 +100,7 @@ TEST(ScriptedConsole, EveryWaitPresentsAndChecksThatWhatIsDrawnWasPresented) {
 
 TEST(ScriptedConsole, MouseStaysWithinItsTravel) {
     ScriptedConsole console(40, 10);
-    console.SetMouseTravel(5, 2, 10, 4);
+    console.SetMouseTravel(5, 10, 2, 4);
     console.MoveMouse(30, 0).Press(1, 9);
     console.TakeElapsedTicks();
     EXPECT_EQ(console.MouseColumn(), 10);

@@ -703,8 +703,8 @@ int TerminalConsole::LeftReleases() { return input_.LeftReleases(); }
 
 void TerminalConsole::SetMousePosition(int column, int row) { input_.SetMousePosition(column, row); }
 
-void TerminalConsole::SetMouseTravel(int left, int top, int right, int bottom) {
-    input_.SetMouseTravel(left, top, right, bottom);
+void TerminalConsole::SetMouseTravel(int left, int right, int top, int bottom) {
+    input_.SetMouseTravel(left, right, top, bottom);
 }
 
 // --- Time ---------------------------------------------------------------------------------

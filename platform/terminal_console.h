@@ -111,7 +111,7 @@ public:
     void MousePosition(int& column, int& row) override;
     int LeftReleases() override;
     void SetMousePosition(int column, int row) override;
-    void SetMouseTravel(int left, int top, int right, int bottom) override;
+    void SetMouseTravel(int left, int right, int top, int bottom) override;
     int TakeElapsedTicks() override;
     void Beep() override;
 

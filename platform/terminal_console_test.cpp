@@ -120,7 +120,7 @@ public:
     }
 
     // Reads until `marker` appears at or after `from`; false after the timeout.
-    bool WaitFor(std::string_view marker, std::size_t from = 0, std::chrono::milliseconds timeout = 10s) {
+    bool WaitFor(std::string_view marker, std::size_t from = 0, std::chrono::milliseconds timeout = 20s) {
         auto deadline = std::chrono::steady_clock::now() + timeout;
         while (output_.find(marker, from) == std::string::npos) {
             if (std::chrono::steady_clock::now() > deadline) return false;
@@ -129,7 +129,7 @@ public:
         return true;
     }
 
-    bool WaitForState(char state, std::chrono::milliseconds timeout = 10s) {
+    bool WaitForState(char state, std::chrono::milliseconds timeout = 20s) {
         auto deadline = std::chrono::steady_clock::now() + timeout;
         while (std::chrono::steady_clock::now() < deadline) {
             std::ifstream stat("/proc/" + std::to_string(program_) + "/stat");

@@ -226,7 +226,7 @@ void TerminalInput::SetMousePosition(int column, int row) {
     row_ = reportedRow_ = row;
 }
 
-void TerminalInput::SetMouseTravel(int left, int top, int right, int bottom) {
+void TerminalInput::SetMouseTravel(int left, int right, int top, int bottom) {
     travelLeft_ = std::min(left, right);
     travelRight_ = std::max(left, right);
     travelTop_ = std::min(top, bottom);

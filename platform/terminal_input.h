@@ -67,7 +67,7 @@ public:
     void MousePosition(int& column, int& row);
     int LeftReleases();
     void SetMousePosition(int column, int row);
-    void SetMouseTravel(int left, int top, int right, int bottom);
+    void SetMouseTravel(int left, int right, int top, int bottom);
     void SetScreenSize(int width, int height);
 
     // The terminal lost the focus or was left for a while: keys and modifiers held down

@@ -239,7 +239,7 @@ TEST_F(InputModel, FocusOutReleasesTheButtons) {
 
 TEST_F(InputModel, PositionStaysInsideTheTravelLimitsAndTheScreen) {
     input.SetScreenSize(80, 25);
-    input.SetMouseTravel(10, 5, 20, 8);
+    input.SetMouseTravel(10, 20, 5, 8);
     Feed("\x1b[<35;51;21M");
     EXPECT_EQ(Pass(), "S00 @20,8 B0");
     input.SetScreenSize(40, 10);  // travel is the whole screen again

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/utf8.h"
+
 namespace platform {
 
 class TerminalModel {
@@ -61,13 +63,9 @@ public:
             } else if (b < 0x20) {
                 ++i;
             } else {
-                char32_t c = b;
-                int extra = b < 0x80 ? 0 : b < 0xE0 ? 1 : b < 0xF0 ? 2 : 3;
-                if (extra) c = b & (0x3F >> extra);
-                for (int k = 1; k <= extra && i + static_cast<std::size_t>(k) < bytes.size(); ++k)
-                    c = (c << 6) | (static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]) & 0x3F);
-                i += static_cast<std::size_t>(extra) + 1;
-                cells_[Index(column_, row_)] = {c, lineSet_, look_};
+                const Utf8Character c = DecodeUtf8(bytes, i);  // a broken one shows as U+FFFD
+                i += c.length == 0 ? 1 : c.length;
+                cells_[Index(column_, row_)] = {c.length == 0 ? U'\uFFFD' : c.code, lineSet_, look_};
                 if (column_ < width_ - 1) ++column_;  // autowrap off
             }
         }

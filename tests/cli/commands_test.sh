@@ -7,6 +7,18 @@ kv=$1 page=$2 build=$3
 work=$(mktemp -d "${TMPDIR:-/tmp}/kvcli-XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
+source "${BASH_SOURCE[0]%/*}/../wait_lib.sh" || exit 1
+
+# kv in a pane of a tmux server of its own (socket $1), and bounded waits on it.
+pane_shows() { [[ $(tmux -S "$1" capture-pane -p 2>/dev/null) == *"$2"* ]]; }
+wait_for_pane() { wait_until "" pane_shows "$1" "$2"; }
+# Ends the server and waits until kv in its pane has ended too.
+end_server() {
+    local pane
+    pane=$(tmux -S "$1" display-message -p '#{pane_pid}' 2>/dev/null)
+    tmux -S "$1" kill-server
+    [[ -z $pane ]] || wait_until "" session_ended "$pane" || fail "kv outlived its terminal"
+}
 
 drive=$work/c
 mkdir -p "$drive/KOLVARAN" "$drive/DOS"
@@ -37,6 +49,17 @@ run restore
 run list --json
 [[ $? == 0 && $(head -c 13 "$work/out") == '{"entries": [' ]] || fail "list --json: $(cat "$work/out")"
 
+# An entry from the standard input, as a script gives it: UTF-8, Unix line ends; what it
+# did goes to standard error alone.
+printf 'FILES=40\nREM f\303\274r DOS\n' |
+    env -i PATH=/usr/bin:/bin KOLVARAN_DRIVE_C="$drive" "$kv" add config "From a script" --from - >"$work/out" 2>"$work/err"
+[[ $? == 0 && ! -s $work/out ]] || fail "add --from -: $(cat "$work/out" "$work/err")"
+[[ $(cat "$work/err") == 'Added the config entry "From a script" (cfg001.kv).' ]] || fail "add said: $(cat "$work/err")"
+printf 'FILES=40\r\nREM f\201r DOS\r\n' | cmp -s - "$drive/KOLVARAN/cfg001.kv" ||
+    fail "the entry from the standard input holds: $(od -c "$drive/KOLVARAN/cfg001.kv")"
+run delete "From a script"
+[[ $? == 0 && ! -e $drive/KOLVARAN/cfg001.kv ]] || fail "delete: $(cat "$work/err")"
+
 # Output that cannot be written is an error, not a success.
 env -i PATH=/usr/bin:/bin KOLVARAN_DRIVE_C="$drive" "$kv" list --json </dev/null >/dev/full 2>"$work/err"
 [[ $? == 1 && $(cat "$work/err") == 'kv: cannot write the output' ]] || fail "list >/dev/full: $(cat "$work/err")"
@@ -47,9 +70,9 @@ env -i PATH=/usr/bin:/bin KOLVARAN_DRIVE_C="$drive" KOLVARAN_RESTART='echo resta
 [[ $? == 0 && $(tail -n 1 "$work/out") == restarted ]] || fail "select --restart: $(cat "$work/out" "$work/err")"
 cmp -s "$drive/CONFIG.SYS" "$drive/KOLVARAN/cfg000.kv" || fail "select --restart did not write CONFIG.SYS"
 
-# Installed in C:\TOOLS\KV by the real install: a host shell has neither the home the boot
-# passes after KV.EXE nor install.dat, and kv list, status and select find the home from
-# the KV.EXE line of AUTOEXEC.BAT, leaving the files as the full-screen kv does.
+# Installed in C:\TOOLS\KV by the real install: a host shell has no install.dat, and kv
+# list, status and select find the home from the start line of AUTOEXEC.BAT, leaving the
+# files as the full-screen kv does.
 idrive=$work/installed tools=$work/installed/TOOLS/KV
 mkdir -p "$idrive/DOS"
 printf '@ECHO OFF\r\nPATH C:\\DOS\r\n' >"$idrive/AUTOEXEC.BAT"
@@ -57,10 +80,10 @@ printf 'FILES=20\r\n' >"$idrive/CONFIG.SYS"
 (cd "$build/dist" && printf '\n\n\\TOOLS\\KV\ny\n' |
     env -i PATH=/usr/bin:/bin KOLVARAN_DRIVE_C="$idrive" KOLVARAN_RESTART=true ./install >"$work/out" 2>&1) ||
     fail "install into C:\\TOOLS\\KV: $(cat "$work/out")"
-installed=$'@ECHO OFF\r\nPATH C:\\DOS\r\nC:\\TOOLS\\KV\\KV.EXE C:\\TOOLS\\KV\r\n'
+installed=$'@ECHO OFF\r\nPATH C:\\DOS\r\nCALL C:\\TOOLS\\KV\\KVBOOT.BAT\r\n'
 [[ $(cat "$idrive/AUTOEXEC.BAT"; echo .) == "$installed." ]] || fail "install wrote: $(cat -A "$idrive/AUTOEXEC.BAT")"
 # An entry "Games" as Add makes it from that AUTOEXEC.BAT, linked to a Config entry.
-printf '@ECHO OFF\r\nSET GAMES=1\r\nC:\\TOOLS\\KV\\KV.EXE C:\\TOOLS\\KV\r\n' >"$tools/auto000.kv"
+printf '@ECHO OFF\r\nSET GAMES=1\r\nCALL C:\\TOOLS\\KV\\KVBOOT.BAT\r\n' >"$tools/auto000.kv"
 printf 'FILES=40\r\n' >"$tools/cfg000.kv"
 { printf 'Games'; head -c 61 /dev/zero; printf 'auto000.kv'; head -c 3 /dev/zero; printf 'cfg000.kv'
   head -c 17 /dev/zero; printf '\000\000\000\000\065\000'; } >"$tools/desc.kv"
@@ -88,12 +111,9 @@ grep -qF 'C:\AUTOEXEC.BAT:  auto000.kv "Games", as selected' "$work/out" || fail
 if command -v tmux >/dev/null; then
     tmux -S "$work/tmux-boot" new-session -d -x 80 -y 25 \
         "cd '$idrive' && env KOLVARAN_DRIVE_C='$idrive' TERM=xterm '$tools/kv' 'C:\\TOOLS\\KV'; sleep 60"
-    for _ in $(seq 100); do
-        [[ $(tmux -S "$work/tmux-boot" capture-pane -p) == *"Run A Program"* ]] && break
-        sleep 0.1
-    done
-    tmux -S "$work/tmux-boot" kill-server
-    for _ in $(seq 50); do [[ -e $idrive/install.dat ]] || break; sleep 0.1; done
+    wait_for_pane "$work/tmux-boot" "Run A Program" || {
+        end_server "$work/tmux-boot"; fail "the first start did not show its list"; }
+    end_server "$work/tmux-boot"
     [[ -e $idrive/install.dat ]] && fail "the first start did not take over install.dat"
     irun status
     grep -qF 'C:\AUTOEXEC.BAT:  auto000.kv "Games", as selected' "$work/out" ||
@@ -115,21 +135,20 @@ for f in install kv reboot.exe files.kv Kolvaran.HLP; do
     [[ -f $work/prefix/share/kolvaran/dist/$f ]] || fail "the distribution folder lacks $f"
 done
 [[ -x $work/prefix/share/kolvaran/dist/install ]] || fail "install is not runnable"
+# kv on the PATH and the one install copies carry no symbols, and the completions are there.
+for f in bin/kv share/kolvaran/dist/kv; do
+    readelf -S "$work/prefix/$f" | grep -qE '\.symtab|\.debug_info' && fail "$f is not stripped"
+done
+[[ -f $work/prefix/share/bash-completion/completions/kv ]] || fail "no bash completion installed"
+[[ -f $work/prefix/share/zsh/vendor-completions/_kv ]] || fail "no zsh completion installed"
 # The installed kv finds its help there: F1 on the first list shows its topic.
 if command -v tmux >/dev/null; then
     sock=$work/tmux
     tmux -S "$sock" new-session -d -x 80 -y 25 \
         "env KOLVARAN_DRIVE_C='$drive' TERM=xterm '$work/prefix/bin/kv'; sleep 60"
-    wait_for() {
-        for _ in $(seq 100); do
-            [[ $(tmux -S "$sock" capture-pane -p) == *"$1"* ]] && return 0
-            sleep 0.1
-        done
-        return 1
-    }
-    wait_for "Run A Program" || { tmux -S "$sock" kill-server; fail "the installed kv did not start"; }
+    wait_for_pane "$sock" "Run A Program" || { end_server "$sock"; fail "the installed kv did not start"; }
     tmux -S "$sock" send-keys F1
-    wait_for "Shows the list of programs" || { tmux -S "$sock" kill-server; fail "the installed kv shows no help"; }
-    tmux -S "$sock" kill-server
+    wait_for_pane "$sock" "Shows the list of programs" || { end_server "$sock"; fail "the installed kv shows no help"; }
+    end_server "$sock"
 fi
 echo PASS

@@ -51,10 +51,10 @@ for layout in whole partitioned; do
         env -i PATH=/usr/bin:/bin KOLVARAN_DRIVE_C="image:$img" KOLVARAN_RESTART=true ./install \
         >"$work/out" 2>&1) || fail "install: $(cat "$work/out")"
     grep -qF "kv runs on the host from $dist" "$work/out" || fail "install did not say where kv runs: $(cat "$work/out")"
-    [[ $(stored ::/AUTOEXEC.BAT; echo .) == $'@ECHO OFF\r\nPATH C:\\DOS\r\nC:\\KOLVARAN\\KV.EXE\r\n.' ]] ||
+    [[ $(stored ::/AUTOEXEC.BAT; echo .) == $'@ECHO OFF\r\nPATH C:\\DOS\r\nCALL C:\\KOLVARAN\\KVBOOT.BAT\r\n.' ]] ||
         fail "install wrote AUTOEXEC.BAT: $(stored ::/AUTOEXEC.BAT | cat -A)"
     [[ $(stored ::/INSTALL.DAT) == 'C\KOLVARAN' ]] || fail "no handover on the image"
-    [[ $(m mdir -b -i "$target" ::/KOLVARAN) == ::/KOLVARAN/DESC.KV ]] ||
+    [[ $(m mdir -b -i "$target" ::/KOLVARAN) == $'::/KOLVARAN/DESC.KV\n::/KOLVARAN/KVBOOT.BAT' ]] ||
         fail "the home holds: $(m mdir -b -i "$target" ::/KOLVARAN)"
     clean install
 
@@ -89,7 +89,7 @@ for layout in whole partitioned; do
     fi
 
     # An entry "Games" linked to a Config entry, as Add makes them.
-    printf '@ECHO OFF\r\nSET GAMES=1\r\n' >"$work/AUTO000.KV"
+    printf '@ECHO OFF\r\nSET GAMES=1\r\nCALL C:\\KOLVARAN\\KVBOOT.BAT\r\n' >"$work/AUTO000.KV"
     printf 'FILES=40\r\n' >"$work/CFG000.KV"
     { printf 'Games'; head -c 61 /dev/zero; printf 'auto000.kv'; head -c 3 /dev/zero; printf 'cfg000.kv'
       head -c 17 /dev/zero; printf '\000\000\000\000\065\000'; } >"$work/DESC.KV"

@@ -28,7 +28,7 @@ expect_bytes_at() {
 
 sample_autoexec='@ECHO OFF\r\nPROMPT $P$G\r\nPATH C:\\DOS;C:\\\r\n'
 sample_config='DEVICE=C:\\DOS\\HIMEM.SYS\r\nFILES=30\r\n'
-installed_autoexec="${sample_autoexec}C:\\\\KOLVARAN\\\\KV.EXE\r\n"
+installed_autoexec="${sample_autoexec}CALL C:\\\\KOLVARAN\\\\KVBOOT.BAT\r\n"
 games_autoexec='@ECHO OFF\r\nSET GAMES=1\r\n'
 
 printf -- "$sample_autoexec" >"$DRIVE/AUTOEXEC.BAT"
@@ -59,7 +59,7 @@ printf -- "$games_autoexec" >"$DRIVE/AUTOEXEC.BAT"
 add_autoexec_entry "Games"
 second=$(record "Games" auto001.kv "" "" '\x6f\x00\x00\x00' '\x35\x00')
 wait_for_bytes "$HOME_DIR/desc.kv" "$first$second"
-expect_bytes "$HOME_DIR/auto001.kv" "${games_autoexec}C:\\\\KOLVARAN\\\\kv.exe\r\n"
+expect_bytes "$HOME_DIR/auto001.kv" "${games_autoexec}CALL C:\\\\KOLVARAN\\\\KVBOOT.BAT\r\n"
 printf -- "$sample_autoexec" >"$DRIVE/AUTOEXEC.BAT"
 
 # Options, Autoexec, Select; a double click on the second entry chooses it.
@@ -72,7 +72,7 @@ wait_for_status 3
 wait_for "Kolvaran: restart the machine to use the new boot files."
 expect_terminal_restored
 
-expect_bytes "$DRIVE/AUTOEXEC.BAT" "${games_autoexec}C:\\\\KOLVARAN\\\\kv.exe\r\n"
+expect_bytes "$DRIVE/AUTOEXEC.BAT" "${games_autoexec}CALL C:\\\\KOLVARAN\\\\KVBOOT.BAT\r\n"
 expect_bytes "$DRIVE/CONFIG.SYS" "$sample_config"
 expect_bytes "$HOME_DIR/desc.kv" "$first$second"
 expect_bytes_at "$HOME_DIR/Kolvaran.cfg" 479 26 "auto001.kv$(zeros 16)"
@@ -82,13 +82,13 @@ expect_bytes "$HOME_DIR/kv.run" 'exit\r\n'
 files=$(folder_files "$DRIVE")
 [[ $files == "AUTOEXEC.BAT CONFIG.SYS KOLVARAN " ]] || fail "the drive's root holds: $files"
 files=$(folder_files "$HOME_DIR")
-[[ $files == "Kolvaran.HLP Kolvaran.TXT Kolvaran.cfg auto000.kv auto001.kv desc.kv kv kv.run lastboot.bat lastboot.rec lastboot.sys reboot.exe " ]] ||
+[[ $files == "KVBOOT.BAT Kolvaran.HLP Kolvaran.TXT Kolvaran.cfg auto000.kv auto001.kv desc.kv kv kv.run lastboot.bat lastboot.rec lastboot.sys reboot.exe " ]] ||
     fail "the home directory holds: $files"
 
 # Installed again into another home: the start line in force starts the new copy with its
 # home, in place, and the rest of the boot file stays as it was.
 install_kolvaran '\n\n\\tools\\kv\ny\n' TOOLS/KV
-expect_bytes "$DRIVE/AUTOEXEC.BAT" "${games_autoexec}C:\\\\TOOLS\\\\KV\\\\KV.EXE C:\\\\TOOLS\\\\KV\r\n"
+expect_bytes "$DRIVE/AUTOEXEC.BAT" "${games_autoexec}CALL C:\\\\TOOLS\\\\KV\\\\KVBOOT.BAT\r\n"
 expect_bytes "$DRIVE/install.dat" 'C\\TOOLS\\KV'
 expect_bytes "$DRIVE/CONFIG.SYS" "$sample_config"
 echo "PASS"

@@ -22,10 +22,15 @@ screen | grep -qF "##" && fail "button shadows drawn as #"
 send_key Escape
 wait_gone "Run A Program"
 new_document
-sleep 0.3
-frame=$(look_at 0 0)      # the frame of Kolvaran, which has not the focus
-focused=$(look_at 2 2)    # the corner of the document, which has it
-[[ ${frame%% *} != " " && ${focused%% *} != " " ]] || fail "no frame corners at 0,0 and 2,2"
-[[ ${frame#* } != "${focused#* }" ]] || fail "the focused document looks as the frame does: $focused"
+# Both corners drawn, and the document's (which has the focus) unlike Kolvaran's.
+focus_told_apart() {
+    frame=$(look_at 0 0)      # the frame of Kolvaran, which has not the focus
+    focused=$(look_at 2 2)    # the corner of the document, which has it
+    [[ ${frame%% *} != " " && ${focused%% *} != " " && ${frame#* } != "${focused#* }" ]]
+}
+if ! wait_until "" focus_told_apart; then
+    [[ ${frame%% *} != " " && ${focused%% *} != " " ]] || fail "no frame corners at 0,0 and 2,2"
+    fail "the focused document looks as the frame does: $focused"
+fi
 leave_with_alt_f4
 echo "PASS"

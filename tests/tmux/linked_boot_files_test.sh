@@ -7,7 +7,7 @@ case $0 in */*) here=${0%/*} ;; *) here=. ;; esac
 source "$here/tmux_lib.sh" || exit 1
 
 sample_autoexec='@ECHO OFF\r\nPATH C:\\DOS\r\n'
-installed_autoexec="${sample_autoexec}C:\\\\KOLVARAN\\\\KV.EXE\r\n"
+installed_autoexec="${sample_autoexec}CALL C:\\\\KOLVARAN\\\\KVBOOT.BAT\r\n"
 games_autoexec='@ECHO OFF\r\nSET GAMES=1\r\n'
 
 IMAGE="$WORK/image"

@@ -17,22 +17,17 @@ send_key Escape
 wait_gone "Run A Program"
 idle=$(background_at 2 "ile")
 
+file_highlighted() { [[ $(background_at 2 "ile") != "$idle" ]]; }
+file_plain() { ! file_highlighted; }
+
 send_key F10
-deadline=$((SECONDS + 10))
-while [[ $(background_at 2 "ile") == "$idle" ]]; do
-    ((SECONDS <= deadline)) || fail "F10 did not highlight File"
-    sleep 0.05
-done
+wait_until "" file_highlighted || fail "F10 did not highlight File"
 send_key Enter
 wait_for "Printer Setup..."
 send_key Escape
 wait_gone "Printer Setup..."
 send_key Escape
-deadline=$((SECONDS + 10))
-while [[ $(background_at 2 "ile") != "$idle" ]]; do
-    ((SECONDS <= deadline)) || fail "Esc did not leave the menu bar"
-    sleep 0.05
-done
+wait_until "" file_plain || fail "Esc did not leave the menu bar"
 
 # A left click on "Options" (column 25, row 2, counted from 1) as SGR mouse reports.
 send_bytes $'\e[<0;25;2M'

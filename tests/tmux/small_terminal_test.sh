@@ -40,19 +40,25 @@ send_key M-o
 wait_for "Show Configuration"
 send_key d
 wait_for "Status bar"
-sleep 0.3
+wait_for "└─────────────────────────────────┘"  # the dialog's last row: it is drawn whole
 before=$(screen | sed '$d')
 resize_pane 40 12
 wait_for "The terminal is 40x12; Kolvaran needs at"
 wait_for "least 49x20."
+# Escape and Alt+X (three bytes) must reach nothing: once kv has read them, and before the
+# pane grows again, the notice still shows.
+pid=$(kv_pid)
+read_so_far() { awk '$1 == "rchar:" { print $2 }' "/proc/$pid/io"; }
+read_before=$(read_so_far)
+[[ -n $read_before ]] || fail "cannot see what kv reads"
+keys_read() { (($(read_so_far) >= read_before + 3)); }
 send_key Escape
 send_key M-x
-sleep 0.3
+wait_until "" keys_read || fail "kv did not read the keys"
 screen | grep -qF "The terminal is 40x12;" || fail "a key reached kv under the notice"
 resize_pane 80 25
-wait_for "Status bar"
-sleep 0.3
-[[ $(screen | sed '$d') == "$before" ]] || { echo "--- before:"; echo "$before"; fail "the screen is not as it was"; }
+screen_as_before() { [[ $(screen | sed '$d') == "$before" ]]; }
+wait_until "" screen_as_before || { echo "--- before:"; echo "$before"; fail "the screen is not as it was"; }
 send_key Escape
 wait_gone "Status bar"
 leave_with_alt_f4

@@ -1,10 +1,11 @@
 # Shared by the tmux tests: kv started in a tmux pane of its own server, on a drive folder of
-# its own, with bounded polling of what the pane shows. Source it with the kv path as $1, the
+# its own, with bounded waits for what the pane shows (../wait_lib.sh: each ends as soon as
+# the thing is there, and fails after WAIT_LIMIT seconds, 20 unless set). Source it with the kv path as $1, the
 # install path as $2 and the distribution folder as $3 (by default the dist folder of the build
 # that holds install; the tests that install use it).
 #
 # The pane runs a small script: it prints a marker, notes the terminal modes, waits for the
-# test to say go, runs kv, notes its exit status and the modes again, prints a second marker
+# test to say go (through a named pipe), runs kv, notes its exit status and the modes again, prints a second marker
 # and stays, so that the test can compare the terminal before and after.
 
 KV=${1:?usage: $0 <kv> [install] [dist folder]}
@@ -12,6 +13,8 @@ DIST=${3:-${2:+${2%/*}/../dist}}
 # The pane runs kv from the drive, so the paths must not be relative.
 [[ $KV == /* ]] || KV="$PWD/$KV"
 [[ -z $DIST || $DIST == /* ]] || DIST="$PWD/$DIST"
+
+source "${BASH_SOURCE[0]%/*}/../wait_lib.sh" || exit 1
 
 if ! command -v tmux >/dev/null 2>&1; then
     echo "SKIP: tmux is not installed"
@@ -31,13 +34,18 @@ mkdir -p "$DRIVE"
 
 tm() { tmux -S "$SOCKET" "$@"; }
 
-cleanup() {
+# Ends the server and with it the pane, then waits until every process of the pane (its
+# script, kv and what kv started) has ended, so that none still writes to the drive.
+end_pane() {
+    local pane
+    pane=$(tm display-message -p -t kv '#{pane_pid}' 2>/dev/null)
     tm kill-server >/dev/null 2>&1
-    # kv in the killed pane may still be writing its files for a moment.
-    for _ in 1 2 3 4 5 6 7 8 9 10; do
-        rm -rf "$WORK" 2>/dev/null && return
-        sleep 0.1
-    done
+    [[ -z $pane ]] || wait_until "" session_ended "$pane" ||
+        echo "warning: the pane's processes outlived its terminal by ${WAIT_LIMIT}s"
+}
+
+cleanup() {
+    end_pane
     rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -56,50 +64,30 @@ pane_flags() { tm display-message -p -t kv "$PANE_FLAGS"; }
 screen() { tm capture-pane -p -t kv; }
 screen_escaped() { tm capture-pane -p -e -t kv; }
 
-# Waits until the pane shows the text; at most $2 seconds (10 by default).
-wait_for() {
-    local text=$1 limit=${2:-10}
-    local deadline=$((SECONDS + limit))
-    while ((SECONDS <= deadline)); do
-        screen | grep -qF -- "$text" && return 0
-        sleep 0.05
-    done
-    fail "the pane never showed: $text"
-}
+screen_has() { screen | grep -qF -- "$1"; }
+screen_lacks() { ! screen_has "$1"; }
+
+# Waits until the pane shows the text; at most $2 seconds (WAIT_LIMIT by default).
+wait_for() { wait_until "${2:-}" screen_has "$1" || fail "the pane never showed: $1"; }
 
 # Waits until the text has gone from the pane.
-wait_gone() {
-    local text=$1 limit=${2:-10}
-    local deadline=$((SECONDS + limit))
-    while ((SECONDS <= deadline)); do
-        screen | grep -qF -- "$text" || return 0
-        sleep 0.05
-    done
-    fail "the pane still shows: $text"
-}
+wait_gone() { wait_until "${2:-}" screen_lacks "$1" || fail "the pane still shows: $1"; }
 
-wait_for_file() {
-    local file=$1 limit=${2:-10}
-    local deadline=$((SECONDS + limit))
-    while ((SECONDS <= deadline)); do
-        [[ -e $file ]] && return 0
-        sleep 0.05
-    done
-    fail "kv did not end"
-}
+# Waits until row $1 of the pane (counted from 1) shows the text $2.
+row_has() { screen | sed -n "$1p" | grep -qF -- "$2"; }
+wait_for_row() { wait_until "${3:-}" row_has "$1" "$2" || fail "row $1 of the pane never showed: $2"; }
+
+# Waits until the file $1 is there; $2 says what did not happen when it never is.
+wait_for_file() { wait_until "" test -e "$1" || fail "${2:-${1#"$WORK/"} never appeared}"; }
 
 send_bytes() { tm send-keys -t kv -l "$1"; }
 send_key() { tm send-keys -t kv "$@"; }
 
 # Waits until the file holds exactly the bytes given (printf format); at most $3 seconds.
 wait_for_bytes() {
-    local file=$1 limit=${3:-10}
+    local file=$1
     printf -- "$2" >"$WORK/expected"
-    local deadline=$((SECONDS + limit))
-    while ((SECONDS <= deadline)); do
-        cmp -s "$file" "$WORK/expected" && return 0
-        sleep 0.05
-    done
+    wait_until "${3:-}" cmp -s "$file" "$WORK/expected" && return 0
     echo "--- expected:"; od -An -c "$WORK/expected"
     echo "--- $file:"; od -An -c "$file" 2>&1
     fail "${file#"$WORK/"} does not hold the bytes expected"
@@ -110,20 +98,13 @@ expect_bytes() { wait_for_bytes "$1" "$2" 0; }
 
 # ROW and COL (counted from 1) of the first place where the pane shows the text; waits for it
 # as wait_for does. Each character counts as one column, whatever its UTF-8 length.
-locate() {
-    local text=$1 limit=${2:-10} found
-    local deadline=$((SECONDS + limit))
-    while ((SECONDS <= deadline)); do
-        found=$(screen | LC_ALL=C sed 's/[\xc0-\xf7][\x80-\xbf]*/#/g' |
-            T=$text LC_ALL=C awk 'index($0, ENVIRON["T"]) { print NR, index($0, ENVIRON["T"]); exit }')
-        if [[ -n $found ]]; then
-            read -r ROW COL <<<"$found"
-            return 0
-        fi
-        sleep 0.05
-    done
-    fail "the pane never showed: $text"
+place_of() {
+    local found
+    found=$(screen | LC_ALL=C sed 's/[\xc0-\xf7][\x80-\xbf]*/#/g' |
+        T=$1 LC_ALL=C awk 'index($0, ENVIRON["T"]) { print NR, index($0, ENVIRON["T"]); exit }')
+    [[ -n $found ]] && read -r ROW COL <<<"$found"
 }
+locate() { wait_until "${2:-}" place_of "$1" || fail "the pane never showed: $1"; }
 
 # Left clicks as SGR mouse reports (press and release), at a cell or on the first character of
 # a text the pane shows.
@@ -180,7 +161,7 @@ folder_files() { (cd "$1" && ls -A | LC_ALL=C sort | tr '\n' ' '); }
 
 # Waits for kv to end; its exit status must be $1.
 wait_for_status() {
-    wait_for_file "$WORK/status"
+    wait_for_file "$WORK/status" "kv did not end"
     wait_for "AFTER-KV"
     [[ $(cat "$WORK/status") == "$1" ]] || fail "kv ended with status $(cat "$WORK/status"), not $1"
 }
@@ -199,6 +180,8 @@ expect_terminal_restored() {
 # PANE_LOCALE (LC_ALL) change the terminal the pane is.
 start_kv() {
     [[ -d $HOME_DIR ]] || mkdir -p "$HOME_DIR"
+    rm -f "$WORK/go"
+    mkfifo "$WORK/go"
     local term=screen
     infocmp tmux-256color >/dev/null 2>&1 && term=tmux-256color
     term=${PANE_TERM:-$term}
@@ -209,25 +192,26 @@ cd "$DRIVE"
 $locale
 echo "BEFORE-KV"
 stty -g >"$WORK/stty.before"
-while [ ! -e "$WORK/go" ]; do sleep 0.05; done
+read -r go <"$WORK/go"
 KOLVARAN_DRIVE_C="$DRIVE" "$KV" ${KV_ARGS:-}
 echo \$? >"$WORK/status.part" && mv "$WORK/status.part" "$WORK/status"
 stty -g >"$WORK/stty.after"
 echo "AFTER-KV"
-exec sleep 600
+exec sleep 600  # the pane stays for the test to read, until the test ends its server
 PANE
     tm -f /dev/null new-session -d -s kv -x "${PANE_COLUMNS:-80}" -y "${PANE_ROWS:-25}" \; \
         set-option -g default-terminal "$term" \; \
         respawn-pane -k -t kv "sh '$WORK/pane.sh'" || fail "tmux would not start"
     wait_for "BEFORE-KV"
     FLAGS_BEFORE=$(pane_flags)
-    touch "$WORK/go"
+    # The pane's script waits for this line; the time limit is for a pane that is gone.
+    timeout "$WAIT_LIMIT" sh -c 'echo go >"$1"' sh "$WORK/go" || fail "the pane did not wait to start kv"
     wait_for "${1:-${PANE_FIRST:-Run A Program}}"
 }
 
 # Ends the pane and its server, so that start_kv can start kv once more on the same drive.
 stop_pane() {
-    tm kill-server >/dev/null 2>&1
+    end_pane
     rm -f "$WORK/go" "$WORK/status"
 }
 
@@ -243,16 +227,11 @@ resize_pane() { tm resize-window -t kv -x "$1" -y "$2"; }
 
 # Alt+F4 as xterm sends it; Yes to the exit question when it shows. kv must end with 0 and
 # leave the terminal as it was.
+asked_or_ended() { [[ -e $WORK/status ]] || screen_has "Exit Kolvaran?"; }
 leave_with_alt_f4() {
     send_bytes $'\e[1;3S'
-    local deadline=$((SECONDS + 10))
-    while ((SECONDS <= deadline)) && [[ ! -e $WORK/status ]]; do
-        if screen | grep -qF "Exit Kolvaran?"; then
-            send_key y
-            break
-        fi
-        sleep 0.05
-    done
+    wait_until "" asked_or_ended || fail "Alt+F4 neither asked whether to exit nor ended kv"
+    [[ -e $WORK/status ]] || send_key y
     wait_for_status 0
     expect_terminal_restored
     expect_bytes "$HOME_DIR/kv.run" 'exit\r\n'

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/dos_test_drives.h"
+
 inline std::filesystem::path SourceTree() {
     if (const char* top = std::getenv("KOLVARAN_TEST_SOURCE")) return top;
     return KOLVARAN_SOURCE_DIR;
@@ -24,13 +26,7 @@ inline std::string HelpSourceText() { return ReadFileBytes(SourceTree() / "app" 
 // A fresh directory for the running test, removed again at its end.
 class ScratchDirectory {
 public:
-    ScratchDirectory() {
-        const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-        path = std::filesystem::temp_directory_path() /
-               (std::string("kv_helpc_") + info->test_suite_name() + "_" + info->name());
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
+    ScratchDirectory() : path(platform::FreshTemporaryFolder("kv_helpc")) {}
     ~ScratchDirectory() { std::filesystem::remove_all(path); }
     ScratchDirectory(const ScratchDirectory&) = delete;
     ScratchDirectory& operator=(const ScratchDirectory&) = delete;

@@ -91,11 +91,9 @@ TEST_F(HelpTopics, EveryNameTheProgramAsksForIsATopic) {
         names.insert(names.end(), list.begin(), list.end());
     }
     EXPECT_GT(names.size(), 150u);
-    // Every command the program knows, whichever table carries it, and every class name:
-    // F1 in a window that has no topic of its own asks for its class.
-    for (int id = 0; id < 128; ++id) {
-        if (const char* name = CommandName(id)) names.emplace_back(name);
-    }
+    // Every name of every command, whichever table carries it, and every class name: F1 in
+    // a window that has no topic of its own asks for its class.
+    for (const CommandInfo& command : kCommands) names.emplace_back(command.name);
     for (int c = 0; c < CLASS_COUNT; ++c) names.emplace_back(ClassName(c));
     EXPECT_EQ(names.back(), "DUMMY");
     for (const std::string& name : names) {

@@ -1,0 +1,114 @@
+// What a line of AUTOEXEC.BAT may do wrong in DOS besides naming a missing file: a % that
+// the batch processor drops, and a command by a bare name that no folder of the PATH holds.
+#include <array>
+
+#include "boot/boot_check.h"
+#include "boot/settings.h"
+#include "platform/dos_files.h"
+
+namespace {
+
+std::string UpperText(std::string_view text) {
+    std::string result(text);
+    for (char& c : result)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return result;
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+// COMMAND.COM's own commands (and FreeDOS's and the emulator shells'), which no folder holds.
+constexpr std::array<std::string_view, 46> kInternal = {
+    "BREAK", "CALL",    "CD",     "CHDIR",  "CHCP",   "CLS",   "COPY",    "CTTY",    "DATE",     "DEL",
+    "DIR",   "ECHO",    "ERASE",  "EXIT",   "FOR",    "GOTO",  "IF",      "LH",      "LOADHIGH", "LOCK",
+    "MD",    "MKDIR",   "PATH",   "PAUSE",  "PROMPT", "RD",    "REM",     "REN",     "RENAME",   "RMDIR",
+    "SET",   "SHIFT",   "TIME",   "TYPE",   "UNLOCK", "VER",   "VERIFY",  "VOL",     "TRUENAME", "ALIAS",
+    "BEEP",  "CDD",     "DIRS",   "PUSHD",  "POPD",   "HISTORY"};
+
+bool Internal(std::string_view word) {
+    // "ECHO." and "CD\" are the command with its argument glued on.
+    const std::string upper = UpperText(word.substr(0, word.find_first_of(".,;=(+[]\\\"")));
+    for (std::string_view name : kInternal)
+        if (upper == name) return true;
+    return false;
+}
+
+// PATH's value after "PATH", "PATH=", "PATH;" or "SET PATH=", with %PATH% standing for the
+// value before; false for any other line.
+bool PathSet(std::string_view line, std::string& path) {
+    std::string_view rest = Trim(line);
+    if (!rest.empty() && rest.front() == '@') rest.remove_prefix(1);
+    std::string upper = UpperText(rest);
+    if (upper.starts_with("SET ")) {
+        rest = Trim(rest.substr(4));
+        upper = UpperText(rest);
+        if (!upper.starts_with("PATH")) return false;
+        rest.remove_prefix(4);
+        rest = Trim(rest);
+        if (rest.empty() || rest.front() != '=') return false;
+    } else if (upper.starts_with("PATH")) {
+        rest.remove_prefix(4);
+        if (!rest.empty() && rest.front() != ' ' && rest.front() != '\t' && rest.front() != '=' && rest.front() != ';')
+            return false;
+        rest = Trim(rest);
+        if (rest.empty()) return false;  // PATH alone shows it
+    } else {
+        return false;
+    }
+    if (!rest.empty() && (rest.front() == '=' || rest.front() == ';')) rest.remove_prefix(1);
+    std::string value;
+    for (std::size_t at = 0; at < rest.size();) {
+        if (UpperText(rest.substr(at, 6)) == "%PATH%") {
+            value += path;
+            at += 6;
+        } else {
+            value += rest[at++];
+        }
+    }
+    path = std::string(Trim(value));
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> LonePercent(std::string_view line) {
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        if (line[at] != '%') continue;
+        if (at + 1 < line.size() && (line[at + 1] == '%' || (line[at + 1] >= '0' && line[at + 1] <= '9'))) {
+            ++at;
+            continue;
+        }
+        const std::size_t close = line.find('%', at + 1);
+        if (close == std::string_view::npos)
+            return "a lone % at column " + std::to_string(at + 1) + ", which DOS drops; %% stands for a % sign";
+        at = close;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> BareNameNotFound(std::string_view line, std::string& path) {
+    if (PathSet(line, path)) return std::nullopt;
+    const std::string_view program = AutoexecProgram(line);
+    if (program.empty() || program.front() == ':' || program.find_first_of("%\\:") != std::string_view::npos ||
+        Internal(program))
+        return std::nullopt;
+    // The boot runs in the root of the boot drive, which DOS searches before the PATH.
+    const std::string root = std::string(1, static_cast<char>(settings.bootDrive & ~0x20)) + ":";
+    std::vector<std::string> folders = {root};
+    for (std::size_t at = 0; at <= path.size();) {
+        const std::size_t end = std::min(path.find(';', at), path.size());
+        const std::string folder(Trim(std::string_view(path).substr(at, end - at)));
+        if (!folder.empty()) folders.push_back(folder.back() == '\\' ? folder.substr(0, folder.size() - 1) : folder);
+        at = end + 1;
+    }
+    for (const std::string& folder : folders) {
+        // A folder of another drive without its drive is looked up on the boot drive.
+        if (!MissingNamedFile(folder + "\\" + std::string(program), true)) return std::nullopt;
+    }
+    return "runs " + std::string(program) + ", which is in no folder of the PATH (" +
+           (path.empty() ? std::string("none set") : path) + ") nor in " + root + "\\";
+}
