@@ -1,6 +1,8 @@
 // The whole program kv on a boot drive that is a FAT disk image, started from the host
 // outside it: Add, a document opened, edited and saved, Select, and what lands on the
 // image byte for byte, with a clean file system after.
+#include <fcntl.h>
+
 #include <string>
 
 #include "app/documents.h"
@@ -80,6 +82,42 @@ TEST_F(ImageDriveProgramTest, AddEditSaveAndSelectWorkOnTheImage) {
     EXPECT_EQ(Stored("::/KOLVARAN/AUTO001.KV"), "@ECHO OFF\r\nPATH C:\\DOS\r\nCALL C:\\KOLVARAN\\KVBOOT.BAT\r\n");
     EXPECT_EQ(Stored("::/KOLVARAN/LASTBOOT.BAT"), "@ECHO OFF\r\nPATH C:\\DOS\r\n");
     EXPECT_TRUE(platform::ImageClean(image, offset));
+}
+
+// An emulator running from the image: kv says so before anything, reads the image, and a
+// save reports its failure and leaves the image's file as it was.
+TEST_F(ImageDriveProgramTest, AnImageAnotherProgramWritesIsShownReadButNotWritten) {
+    platform::ImageHolder emulator(image, O_RDWR, false);
+    console.ClearScript();
+    Then([this, &emulator] {
+        EXPECT_TRUE(ScreenHas("C: is the disk image " + image.string())) << "the warning comes first";
+        EXPECT_TRUE(ScreenHas("and process " + std::to_string(emulator.Pid())));
+        EXPECT_TRUE(ScreenHas("it is read but not written"));
+        console.Key(KEY_ENTER);
+    });
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Run A Program"));
+        console.Key(KEY_ESC);
+    });
+    Alt(KEY_ALT_F);
+    Key('o');
+    Then([this] { console.Type("C:\\DOCS\\LETTER.TXT").Key(KEY_ENTER); });
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Dear Sir,"));
+        console.Type("Hi ").Key(KEY_ALT_V, SHIFT_ALT);
+    });
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Cannot")) << "the failed save is reported";
+        console.Key(KEY_ENTER);
+    });
+    Alt(KEY_ALT_X);
+    AnswerExit(true);
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Text changed. Save it?"));
+        console.Type("n");
+    });
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(Stored("::/DOCS/LETTER.TXT"), "Dear Sir,\r\nYours.\r\n");
 }
 
 }  // namespace
