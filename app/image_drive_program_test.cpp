@@ -120,4 +120,28 @@ TEST_F(ImageDriveProgramTest, AnImageAnotherProgramWritesIsShownReadButNotWritte
     EXPECT_EQ(Stored("::/DOCS/LETTER.TXT"), "Dear Sir,\r\nYours.\r\n");
 }
 
+// A boot drive whose image is gone is a disk error, as a missing folder is: OK tries again
+// and goes on once the image is back.
+TEST_F(ImageDriveProgramTest, AMissingImageIsADiskErrorOfItsDriveUntilItIsBack) {
+    const auto moved = drives.Root() / "moved.img";
+    std::filesystem::rename(image, moved);
+    console.ClearScript();
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Error accessing drive C"));
+        console.Key(KEY_ENTER);
+    });
+    Then([this, moved] {
+        EXPECT_TRUE(ScreenHas("Error accessing drive C")) << "asked again while the image is gone";
+        std::filesystem::rename(moved, image);
+        console.Key(KEY_ENTER);
+    });
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Run A Program"));
+        console.Key(KEY_ESC);
+    });
+    Leave();
+    EXPECT_EQ(RunProgram(), 0);
+    EXPECT_EQ(Stored("::/KOLVARAN/KV.RUN"), "exit\r\n");
+}
+
 }  // namespace

@@ -138,6 +138,7 @@ TEST_P(ImageDriveTest, StreamsAppendUpdateTruncateAndCopyBetweenKinds) {
     ASSERT_TRUE(CopyFile("C:\\LOG.TXT", "D:\\log.txt"));
     EXPECT_EQ(TestDrives::Read(folder / "log.txt"), "one\r\n");
     EXPECT_TRUE(DriveRunsPrograms('D'));
+    EXPECT_EQ(RunProgramFile("C:\\KV.EXE"), -1) << "an image's programs run only in a DOS booted from it";
     EXPECT_FALSE(SameFile("C:\\LOG.TXT", "D:\\log.txt"));
     EXPECT_TRUE(SameFile("C:\\log.txt", "C:\\.\\LOG.TXT"));
 }
