@@ -18,8 +18,24 @@ using namespace command_drive;
 
 // Each command once, in an order that changes the boot files back and forth.
 const std::vector<std::vector<std::string>> kScript = {
-    {"list"},           {"select", "Games with EMS"}, {"status"}, {"check"}, {"diff", "Work"},
-    {"select", "Work"}, {"restore"},                  {"select", "Plain"},   {"list", "--json"},
+    {"list"},
+    {"select", "Games with EMS"},
+    {"status"},
+    {"check"},
+    {"diff", "Work"},
+    {"select", "Work"},
+    {"restore"},
+    {"select", "Plain"},
+    {"run", "Doom"},
+    {"add", "autoexec", "Imaged"},
+    {"add", "program", "Edit", "--path", "C:\\DOS\\HIMEM.SYS", "--options", "/x"},
+    {"link", "Imaged", "Plain"},
+    {"rename", "Imaged", "On the image"},
+    {"show", "On the image"},
+    {"unlink", "On the image"},
+    {"delete", "Edit"},
+    {"delete", "Work", "--force"},
+    {"list", "--json"},
 };
 
 class ImageCommandsTest : public HomeFixture {
@@ -66,6 +82,7 @@ TEST_F(ImageCommandsTest, EveryCommandGivesTheSameFilesAsOnAFolder) {
             SCOPED_TRACE(kScript[i][0]);
             const Result r = Kv(kScript[i]);
             EXPECT_EQ(r.status, onFolder[i].status) << r.err;
+            EXPECT_EQ(r.err, onFolder[i].err);
             // Only where the drive lies on the host differs.
             if (kScript[i][0] != "status") {
                 EXPECT_EQ(r.out, onFolder[i].out);
