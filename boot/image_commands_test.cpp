@@ -107,6 +107,7 @@ TEST_F(ImageCommandsTest, AnImageAnotherProgramWritesIsReadWithAWarningAndNotWri
     r = Kv({"select", "Work"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind(warning, 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("it is read but not written\nkv: Cannot write "), std::string::npos) << r.err;
     EXPECT_EQ(platform::ImageTree(image), before);
 }
 
