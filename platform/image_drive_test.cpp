@@ -221,6 +221,18 @@ TEST_F(ImageDriveErrorTest, AMissingNonFatOrDamagedImageIsADiskErrorOfItsDrive) 
     }
 }
 
+TEST_F(ImageDriveErrorTest, AFullImageFailsTheWriteAndKeepsTheOldFileWhole) {
+    const auto image = drives_.Root() / "small.img";
+    ASSERT_TRUE(MakeImage(image, ImageLayout::Whole, 200));
+    Map("image:" + image.string());
+    ASSERT_TRUE(ReplaceFile("C:\\CONFIG.SYS", "FILES=20\n", FileType::Text));
+    EXPECT_FALSE(ReplaceFile("C:\\CONFIG.SYS", std::string(400 * 1024, 'x'), FileType::Binary));
+    EXPECT_EQ(ImageFile(image, "::/CONFIG.SYS").out, "FILES=20\r\n");
+    EXPECT_EQ(ImageListing(image, "::/"), "::/CONFIG.SYS\n");
+    EXPECT_EQ(ReadFile("C:\\CONFIG.SYS", FileType::Text), "FILES=20\n");
+    EXPECT_TRUE(ImageClean(image));
+}
+
 TEST_F(ImageDriveErrorTest, AnImageAnotherProgramWritesIsReadButNotWritten) {
     const auto image = drives_.Root() / "disk.img";
     ASSERT_TRUE(MakeImage(image, ImageLayout::Whole));
