@@ -1,8 +1,6 @@
 // The whole program kv on a boot drive that is a FAT disk image, started from the host
 // outside it: Add, a document opened, edited and saved, Select, and what lands on the
 // image byte for byte, with a clean file system after.
-#include <fcntl.h>
-
 #include <string>
 
 #include "app/documents.h"
@@ -87,7 +85,7 @@ TEST_F(ImageDriveProgramTest, AddEditSaveAndSelectWorkOnTheImage) {
 // An emulator running from the image: kv says so before anything, reads the image, and a
 // save reports its failure and leaves the image's file as it was.
 TEST_F(ImageDriveProgramTest, AnImageAnotherProgramWritesIsShownReadButNotWritten) {
-    platform::ImageHolder emulator(image, O_RDWR, false);
+    platform::ImageHolder emulator(image, platform::Hold::Writing);
     console.ClearScript();
     Then([this, &emulator] {
         EXPECT_TRUE(ScreenHas("C: is the disk image " + image.string())) << "the warning comes first";

@@ -1,8 +1,6 @@
 // The host commands on a drive that is a FAT disk image: the same statuses, output and files
 // (byte for byte) as on a folder, a clean file system after them, an image another program
 // writes read with a warning and never written, and an image that cannot be read an error.
-#include <fcntl.h>
-
 #include <map>
 #include <string>
 #include <vector>
@@ -96,7 +94,7 @@ TEST_F(ImageCommandsTest, EveryCommandGivesTheSameFilesAsOnAFolder) {
 TEST_F(ImageCommandsTest, AnImageAnotherProgramWritesIsReadWithAWarningAndNotWritten) {
     const auto image = ImageOfFolder(platform::ImageLayout::Whole);
     const auto before = platform::ImageTree(image);
-    platform::ImageHolder emulator(image, O_RDWR, false);
+    platform::ImageHolder emulator(image, platform::Hold::Writing);
     const std::string warning = "kv: C: is the disk image " + image.string() + ", and process " +
                                 std::to_string(emulator.Pid()) + " (";
     Result r = Kv({"list"});

@@ -239,16 +239,15 @@ TEST_F(ImageDriveErrorTest, AnImageAnotherProgramWritesIsReadButNotWritten) {
     Map("image:" + image.string());
     struct Case {
         const char* name;
-        int flags;
-        bool lock;
+        Hold hold;
         bool held;
     };
-    for (const Case& c : {Case{"reader", O_RDONLY, false, false}, Case{"writer", O_RDWR, false, true},
-                          Case{"locker", O_RDWR, true, true}}) {
+    for (const Case& c : {Case{"reader", Hold::Reading, false}, Case{"writer", Hold::Writing, true},
+                          Case{"locker", Hold::Locking, true}}) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(PutImageFile(image, "::/AUTOEXEC.BAT", "REM old\r\n"));
         RunProgram({"mdeltree", "-i", image.string(), "::/DIR"});
-        ImageHolder holder(image, c.flags, c.lock);
+        ImageHolder holder(image, c.hold);
         auto held = DriveHeldElsewhere('C');
         EXPECT_EQ(held.has_value(), c.held);
         if (held) {

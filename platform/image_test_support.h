@@ -186,11 +186,16 @@ inline bool PutFolder(const std::filesystem::path& image, const std::filesystem:
     return RunProgram(argv).status == 0;
 }
 
-// A child process that keeps the image open (for writing or reading) until it is destroyed;
-// `lock` also takes a write lock on the whole file, as emulators do.
+// How another program holds the image: open for reading, open for writing, or open for
+// writing and locked as a whole, as emulators do.
+enum class Hold { Reading, Writing, Locking };
+
+// A child process that keeps the image open until it is destroyed.
 class ImageHolder {
 public:
-    ImageHolder(const std::filesystem::path& image, int flags, bool lock) {
+    ImageHolder(const std::filesystem::path& image, Hold hold) {
+        const int flags = hold == Hold::Reading ? O_RDONLY : O_RDWR;
+        const bool lock = hold == Hold::Locking;
         int ready[2];
         if (pipe(ready) != 0) return;
         if (pipe(end_) != 0) {
