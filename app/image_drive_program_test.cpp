@@ -73,6 +73,10 @@ TEST_F(ImageDriveProgramTest, AddEditSaveAndSelectWorkOnTheImage) {
         EXPECT_TRUE(ScreenHas("Imaged"));
         console.Key(KEY_HOME).Key(KEY_ENTER);
     });
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("Keep them as an entry before"));
+        console.Type("n");
+    });
     EXPECT_EQ(RunProgram(), 3);
     EXPECT_EQ(Stored("::/AUTOEXEC.BAT"), "@ECHO OFF\r\nSET WORK=1\r\n");
     EXPECT_EQ(Stored("::/CONFIG.SYS"), "FILES=20\r\n");

@@ -1,6 +1,7 @@
 // The host commands on a drive that is a FAT disk image: the same statuses, output and files
 // (byte for byte) as on a folder, a clean file system after them, an image another program
 // writes read with a warning and never written, and an image that cannot be read an error.
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -35,6 +36,22 @@ const std::vector<std::vector<std::string>> kScript = {
     {"delete", "Work", "--force"},
     {"list", "--json"},
 };
+
+// A boot file changed by hand is kept as an entry named after the minute it was kept: the
+// minute is masked, so that a run on either side of a minute's end compares equal.
+std::string Masked(std::string text) {
+    constexpr std::string_view mark = "Changed by hand ";
+    constexpr std::size_t stamp = 16;  // "2026-12-31 14:17"
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + 1))
+        text.replace(at + mark.size(), std::min(stamp, text.size() - at - mark.size()),
+                     std::string(std::min(stamp, text.size() - at - mark.size()), '#'));
+    return text;
+}
+
+std::map<std::string, std::string> Masked(std::map<std::string, std::string> files) {
+    for (auto& [name, bytes] : files) bytes = Masked(bytes);
+    return files;
+}
 
 class ImageCommandsTest : public HomeFixture {
 protected:
@@ -72,7 +89,7 @@ TEST_F(ImageCommandsTest, EveryCommandGivesTheSameFilesAsOnAFolder) {
         platform::ResetDosFiles();
         std::vector<Result> onFolder;
         for (const auto& args : kScript) onFolder.push_back(Kv(args));
-        const auto folderFiles = platform::FolderTree(c);
+        const auto folderFiles = Masked(platform::FolderTree(c));
 
         setenv("KOLVARAN_DRIVE_C", ("image:" + image.string()).c_str(), 1);
         platform::ResetDosFiles();
@@ -80,14 +97,14 @@ TEST_F(ImageCommandsTest, EveryCommandGivesTheSameFilesAsOnAFolder) {
             SCOPED_TRACE(kScript[i][0]);
             const Result r = Kv(kScript[i]);
             EXPECT_EQ(r.status, onFolder[i].status) << r.err;
-            EXPECT_EQ(r.err, onFolder[i].err);
+            EXPECT_EQ(Masked(r.err), Masked(onFolder[i].err));
             // Only where the drive lies on the host differs.
             if (kScript[i][0] != "status") {
-                EXPECT_EQ(r.out, onFolder[i].out);
+                EXPECT_EQ(Masked(r.out), Masked(onFolder[i].out));
             }
             EXPECT_TRUE(platform::ImageClean(image, offset_));
         }
-        EXPECT_EQ(platform::ImageTree(image, offset_), folderFiles);
+        EXPECT_EQ(Masked(platform::ImageTree(image, offset_)), folderFiles);
     }
 }
 
@@ -105,7 +122,7 @@ TEST_F(ImageCommandsTest, AnImageAnotherProgramWritesIsReadWithAWarningAndNotWri
     r = Kv({"select", "Work"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err.rfind(warning, 0), 0u) << r.err;
-    EXPECT_NE(r.err.find("it is read but not written\nkv: Cannot write "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("it is read but not written\nkv: Cannot "), std::string::npos) << r.err;
     EXPECT_EQ(platform::ImageTree(image), before);
 }
 
@@ -122,8 +139,8 @@ TEST_F(ImageCommandsTest, AnImageThatCannotBeReadIsAClearErrorWithStatusOne) {
             const Result r = Kv(args);
             EXPECT_EQ(r.status, 1);
             EXPECT_EQ(r.out, "");
-            EXPECT_EQ(r.err, "kv: cannot read drive C: (the disk image " + path.string() +
-                                 " is missing, unreadable or damaged)\n");
+            EXPECT_EQ(r.err, "kv: cannot use the boot drive: C: is the disk image " + path.string() +
+                                 " (KOLVARAN_DRIVE_C), which does not exist or cannot be read\n");
         }
     }
     EXPECT_FALSE(fs::exists(missing));

@@ -70,7 +70,8 @@ TEST_P(ImageInstallTest, InstallsTheHomeAndTheStartLineOntoTheImageAndNamesWhere
 
 TEST_P(ImageInstallTest, AHomeNameTheImageCannotHoldIsAskedAgain) {
     ASSERT_EQ(Install("\n\n\\KOLVARANHOME\ny\n\n\ny\n"), 0) << out << err;
-    EXPECT_EQ(err, "Cannot create directory C:\\KOLVARANHOME\n");
+    EXPECT_EQ(err, "Cannot create directory C:\\KOLVARANHOME: the names on drive C: are DOS names of up to 8 "
+                   "characters, a dot and 3 more\n");
     EXPECT_EQ(Stored("::/INSTALL.DAT"), "C\\KOLVARAN");
     EXPECT_EQ(Stored("::/AUTOEXEC.BAT"), "CALL C:\\KOLVARAN\\KVBOOT.BAT\r\n");
 }

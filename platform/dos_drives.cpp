@@ -339,17 +339,26 @@ bool DriveRunsPrograms(char letter) {
     return d >= 0 && !FolderOf(d).empty();
 }
 
-std::string DriveSource(char letter) {
+bool DriveTakesName(char letter, std::string_view name) {
     int d = DriveIndex(letter);
-    if (d < 0) return "";
-    if (IsImage(d)) return "the disk image " + State().image[static_cast<std::size_t>(d)]->path;
-    return FolderOf(d).empty() ? "" : "the folder " + FolderOf(d);
+    return d < 0 || !IsImage(d) || image_drive::ValidShortName(name);
 }
 
 std::optional<std::string> DriveHeldElsewhere(char letter) {
     int d = DriveIndex(letter);
     if (d < 0 || !IsImage(d)) return std::nullopt;
     return image_drive::HeldElsewhere(d);
+}
+
+std::string DescribeDrive(char letter) {
+    const int d = DriveIndex(letter);
+    const std::string drive = std::string(1, static_cast<char>('A' + (d < 0 ? 0 : d))) + ":";
+    const std::string variable = "KOLVARAN_DRIVE_" + drive.substr(0, 1);
+    if (d >= 0 && IsImage(d)) return drive + " is the disk image " + State().image[static_cast<std::size_t>(d)]->path + " (" + variable + ")";
+    if (d < 0 || FolderOf(d).empty()) return drive + " is no drive: " + variable + " is not set";
+    const std::string source = d == State().createdOnUse ? "the default, as no KOLVARAN_DRIVE_ variable is set"
+                                                         : variable;
+    return drive + " is the host folder " + FolderOf(d) + " (" + source + ")";
 }
 
 std::vector<DriveEntry> ListDrives() {

@@ -38,8 +38,13 @@ bool DriveRunsPrograms(char letter);
 // is read but never written: why, for a message ("C: is the disk image /x/c.img, and
 // process 42 (dosbox) has it open for writing"). Nothing when the drive may be written.
 std::optional<std::string> DriveHeldElsewhere(char letter);
-// What the drive is on the host, for messages: "the folder /x/c", "the disk image /x/c.img".
-std::string DriveSource(char letter);
+// Whether a file or directory of that name can be made on the drive: any name on a folder,
+// a DOS 8.3 name (up to 8 characters, a dot and up to 3) on a disk image.
+bool DriveTakesName(char letter, std::string_view name);
+// What a drive letter stands for, for an error that must name it: "C: is the host folder
+// /home/me/dos/c (KOLVARAN_DRIVE_C)", "C: is the disk image /x/c.img (KOLVARAN_DRIVE_C)",
+// "D: is no drive: KOLVARAN_DRIVE_D is not set".
+std::string DescribeDrive(char letter);
 
 enum class DriveKind { Local, Network, RamDisk };
 struct DriveEntry {

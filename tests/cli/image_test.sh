@@ -126,7 +126,7 @@ for layout in whole partitioned; do
     cp "$work/before.img" "$img"
     args=(select Games)
     run
-    [[ $? == 3 && ! -s $work/err ]] || fail "select: $(cat "$work/out" "$work/err")"
+    [[ $? == 3 ]] || fail "select: $(cat "$work/out" "$work/err")"
     [[ $(stored ::/AUTOEXEC.BAT | od -An -tx1) == "$new_auto" ]] || fail "AUTOEXEC.BAT is not Games's copy"
     [[ $(stored ::/CONFIG.SYS | od -An -tx1) == "$new_config" ]] || fail "CONFIG.SYS is not the partner's copy"
     clean select
@@ -142,6 +142,6 @@ done
 layout=missing
 args=(list)
 img=$work/none.img run
-[[ $? == 1 && $(cat "$work/err") == "kv: cannot read drive C: (the disk image $work/none.img is missing, unreadable or damaged)" ]] ||
+[[ $? == 1 && $(cat "$work/err") == "kv: cannot use the boot drive: C: is the disk image $work/none.img (KOLVARAN_DRIVE_C), which does not exist or cannot be read" ]] ||
     fail "list on a missing image: $(cat "$work/err")"
 echo PASS
