@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/dos_files.h"
+#include "platform/folder_lock.h"
 #include "platform/dos_test_drives.h"
 #include "platform/image_drive.h"
 #include "platform/image_test_support.h"
@@ -231,6 +232,24 @@ TEST_F(ImageDriveErrorTest, AFullImageFailsTheWriteAndKeepsTheOldFileWhole) {
     EXPECT_EQ(ImageListing(image, "::/"), "::/CONFIG.SYS\n");
     EXPECT_EQ(ReadFile("C:\\CONFIG.SYS", FileType::Text), "FILES=20\n");
     EXPECT_TRUE(ImageClean(image));
+}
+
+// One writer at a time on an image, as in a folder: a second process waits for the first.
+TEST_F(ImageDriveErrorTest, TheFolderLockOfAnImageFolderKeepsOutAnotherProcess) {
+    const auto image = drives_.Root() / "disk.img";
+    ASSERT_TRUE(MakeImage(image, ImageLayout::Whole));
+    Map("image:" + image.string());
+    ASSERT_TRUE(MakeDirectory("C:\\KOLVARAN"));
+    FolderLock held("C:\\KOLVARAN", std::chrono::milliseconds(0));
+    ASSERT_EQ(held.result(), FolderLock::Result::Held);
+    const int status = TestDrives::RunInChild(drives_.Root() / "steps.log", 0, [] {
+        FolderLock other("C:\\KOLVARAN", std::chrono::milliseconds(0));
+        return other.result() == FolderLock::Result::Busy ? 0 : 1;
+    });
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_FALSE(DriveHeldElsewhere('C')) << "kv's own lock is no other program's";
+    EXPECT_TRUE(ReplaceFile("C:\\KOLVARAN\\DESC.KV", "", FileType::Binary));
+    std::filesystem::remove(drives_.Root() / "steps.log");
 }
 
 TEST_F(ImageDriveErrorTest, AnImageAnotherProgramWritesIsReadButNotWritten) {
