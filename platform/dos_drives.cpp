@@ -45,7 +45,7 @@ constexpr int DRIVE_COUNT = 26;
 struct DriveState {
     bool initialized = false;
     std::array<std::string, DRIVE_COUNT> folder;  // empty: no folder drive
-    std::array<std::optional<image_drive::ImageSpec>, DRIVE_COUNT> image;
+    std::array<std::optional<image_drive::ImageSource>, DRIVE_COUNT> image;
     int createdOnUse = -1;                        // the default C: folder is made when used
     std::array<std::vector<std::string>, DRIVE_COUNT> currentDirectory;
     int currentDrive = 2;
@@ -122,7 +122,7 @@ void Initialize() {
         const char* value = std::getenv(name.c_str());
         if (value == nullptr || *value == '\0') continue;
         anyMapped = true;
-        if (auto image = image_drive::ParseSpec(value, cwd)) {
+        if (auto image = image_drive::ParseSource(value, cwd)) {
             driveState.image[static_cast<std::size_t>(d)] = std::move(*image);
             continue;
         }
@@ -267,7 +267,7 @@ std::optional<std::string> ReadyDriveFolder(int drive) {
     return folder;
 }
 
-const image_drive::ImageSpec* ImageOf(int drive) {
+const image_drive::ImageSource* ImageOf(int drive) {
     if (drive < 0 || drive >= DRIVE_COUNT || !IsImage(drive)) return nullptr;
     return &*State().image[static_cast<std::size_t>(drive)];
 }

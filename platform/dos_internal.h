@@ -21,7 +21,7 @@ struct Resolved {
 };
 
 // The image of a drive that is a disk image; nullptr for a folder drive or no drive.
-const image_drive::ImageSpec* ImageOf(int drive);
+const image_drive::ImageSource* ImageOf(int drive);
 
 // The resolution behind ResolvePath (see dos_files.h).
 std::optional<Resolved> Resolve(std::string_view dosPath);

@@ -186,16 +186,16 @@ ToolResult RunTool(const char* tool, const std::vector<std::string>& arguments, 
     return result;
 }
 
-const ImageSpec* SpecOf(int drive) { return dos_internal::ImageOf(drive); }
+const ImageSource* SourceOf(int drive) { return dos_internal::ImageOf(drive); }
 
 bool SameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 // Whether what was read of the image still holds, reading its first sector again when not.
 bool Current(int drive) {
-    const ImageSpec* spec = SpecOf(drive);
+    const ImageSource* source = SourceOf(drive);
     ImageState& state = StateOf(drive);
     struct stat info {};
-    if (spec == nullptr || spec->path.empty() || stat(spec->path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (source == nullptr || source->path.empty() || stat(source->path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
         state = ImageState{};
         return false;
     }
@@ -203,14 +203,14 @@ bool Current(int drive) {
         SameTime(state.modified, info.st_mtim) && SameTime(state.changed, info.st_ctim))
         return true;
     state = ImageState{};
-    int fd = open(spec->path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = open(source->path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     std::string first(512, '\0');
     std::string boot(512, '\0');
-    std::int64_t offset = spec->offset;
+    std::int64_t offset = source->offset;
     bool found = pread(fd, first.data(), first.size(), 0) == static_cast<ssize_t>(first.size());
     if (found && offset < 0) {
-        auto start = FileSystemOffset(first, spec->partition);
+        auto start = FileSystemOffset(first, source->partition);
         found = start.has_value();
         offset = start.value_or(0);
     }
@@ -223,7 +223,7 @@ bool Current(int drive) {
     state.size = info.st_size;
     state.modified = info.st_mtim;
     state.changed = info.st_ctim;
-    state.target = offset > 0 ? spec->path + "@@" + std::to_string(offset) : spec->path;
+    state.target = offset > 0 ? source->path + "@@" + std::to_string(offset) : source->path;
     return true;
 }
 
@@ -235,9 +235,9 @@ void Invalidate(int drive) { StateOf(drive) = ImageState{}; }
 void Record(int drive, const std::vector<std::string>& folder, const std::string& name, const Entry* now,
             const std::string* contents) {
     ImageState& state = StateOf(drive);
-    const ImageSpec* spec = SpecOf(drive);
+    const ImageSource* source = SourceOf(drive);
     struct stat info {};
-    if (spec == nullptr || stat(spec->path.c_str(), &info) != 0) {
+    if (source == nullptr || stat(source->path.c_str(), &info) != 0) {
         Invalidate(drive);
         return;
     }
@@ -441,8 +441,8 @@ std::uint8_t Attributes(int drive, const std::vector<std::string>& folder, const
         }
     }
     // An image the host will not let us write is read-only as a whole.
-    const ImageSpec* spec = SpecOf(drive);
-    if (spec != nullptr && access(spec->path.c_str(), W_OK) != 0) attributes |= DOS_ATTR_READONLY;
+    const ImageSource* source = SourceOf(drive);
+    if (source != nullptr && access(source->path.c_str(), W_OK) != 0) attributes |= DOS_ATTR_READONLY;
     return attributes;
 }
 
@@ -549,21 +549,21 @@ void RemoveLeftovers(int drive, const std::vector<std::string>& folder) {
 }
 
 std::string Describe(int drive, const std::vector<std::string>& path) {
-    const ImageSpec* spec = SpecOf(drive);
-    return (spec != nullptr ? spec->path : std::string()) + ToolPath(path);
+    const ImageSource* source = SourceOf(drive);
+    return (source != nullptr ? source->path : std::string()) + ToolPath(path);
 }
 
 std::optional<std::string> HeldElsewhere(int drive) {
-    const ImageSpec* spec = SpecOf(drive);
-    if (spec == nullptr || spec->path.empty()) return std::nullopt;
+    const ImageSource* source = SourceOf(drive);
+    if (source == nullptr || source->path.empty()) return std::nullopt;
     std::string who;
-    if (auto writer = WriterProcess(spec->path))
+    if (auto writer = WriterProcess(source->path))
         who = *writer + " has it open for writing";
-    else if (LockedElsewhere(spec->path))
+    else if (LockedElsewhere(source->path))
         who = "another program holds a lock on it";
     else
         return std::nullopt;
-    return std::string(1, static_cast<char>('A' + drive)) + ": is the disk image " + spec->path + ", and " + who;
+    return std::string(1, static_cast<char>('A' + drive)) + ": is the disk image " + source->path + ", and " + who;
 }
 
 }  // namespace platform::image_drive

@@ -12,14 +12,14 @@ namespace platform::image_drive {
 
 // Where the file system lies in the image: "#N" an MBR partition, "@OFFSET" a byte offset,
 // neither the whole image or else its first FAT partition.
-struct ImageSpec {
+struct ImageSource {
     std::string path;        // the host file, absolute
     int partition = 0;       // 1..4; 0: not named
     std::int64_t offset = -1;  // -1: not named
 };
 // "image:/path/disk.img", "image:disk.img#2", "image:/x.img@32256"; nothing when the
 // variable's value names no image. A relative path is taken from `cwd`.
-std::optional<ImageSpec> ParseSpec(std::string_view value, const std::string& cwd);
+std::optional<ImageSource> ParseSource(std::string_view value, const std::string& cwd);
 
 struct Entry {
     std::string name;  // the 8.3 name, upper case, "NAME.EXT" or "NAME"

@@ -67,10 +67,10 @@ std::vector<std::string_view> Lines(std::string_view text) {
 
 }  // namespace
 
-std::optional<ImageSpec> ParseSpec(std::string_view value, const std::string& cwd) {
+std::optional<ImageSource> ParseSource(std::string_view value, const std::string& cwd) {
     if (!value.starts_with(IMAGE_PREFIX)) return std::nullopt;
     value.remove_prefix(IMAGE_PREFIX.size());
-    ImageSpec spec;
+    ImageSource source;
     // The partition or offset is the last '#' or '@' followed by digits only, so a file
     // name that holds either character elsewhere still names its file.
     const std::size_t mark = value.find_last_of("#@");
@@ -81,15 +81,15 @@ std::optional<ImageSpec> ParseSpec(std::string_view value, const std::string& cw
         (void)end;
         if (error == std::errc()) {
             if (value[mark] == '#')
-                spec.partition = number >= 1 && number <= PARTITION_COUNT ? static_cast<int>(number) : -1;
+                source.partition = number >= 1 && number <= PARTITION_COUNT ? static_cast<int>(number) : -1;
             else
-                spec.offset = number;
+                source.offset = number;
             value = value.substr(0, mark);
         }
     }
-    spec.path = std::string(value);
-    if (!spec.path.empty() && spec.path.front() != '/') spec.path = cwd + "/" + spec.path;
-    return spec;
+    source.path = std::string(value);
+    if (!source.path.empty() && source.path.front() != '/') source.path = cwd + "/" + source.path;
+    return source;
 }
 
 bool WholeFileSystem(std::string_view sector, std::int64_t offset, std::int64_t imageSize) {
