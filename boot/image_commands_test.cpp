@@ -29,11 +29,16 @@ const std::vector<std::vector<std::string>> kScript = {
     {"add", "autoexec", "Imaged"},
     {"add", "program", "Edit", "--path", "C:\\DOS\\HIMEM.SYS", "--options", "/x"},
     {"link", "Imaged", "Plain"},
+    {"menu", "export", "Games with EMS", "Imaged"},
     {"rename", "Imaged", "On the image"},
     {"show", "On the image"},
     {"unlink", "On the image"},
     {"delete", "Edit"},
     {"delete", "Work", "--force"},
+    {"select", "Games with EMS", "--once"},
+    {"settle"},
+    {"select", "Plain", "--trial"},
+    {"settle"},
     {"list", "--json"},
 };
 
@@ -124,6 +129,15 @@ TEST_F(ImageCommandsTest, AnImageAnotherProgramWritesIsReadWithAWarningAndNotWri
     EXPECT_EQ(r.err.rfind(warning, 0), 0u) << r.err;
     EXPECT_NE(r.err.find("it is read but not written\nkv: Cannot "), std::string::npos) << r.err;
     EXPECT_EQ(platform::ImageTree(image), before);
+}
+
+TEST_F(ImageCommandsTest, AnEmulatorProfileIsNotWrittenForAnImage) {
+    const auto image = ImageOfFolder(platform::ImageLayout::Whole);
+    const Result r = Kv({"export", "dosbox", "Work"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "kv: export dosbox writes the mount of a host folder, and C: is the disk image " +
+                         image.string() + " (KOLVARAN_DRIVE_C); mount it with imgmount\n");
 }
 
 TEST_F(ImageCommandsTest, AnImageThatCannotBeReadIsAClearErrorWithStatusOne) {
