@@ -198,6 +198,13 @@ int RunKolvaran(const char* programPath, ConsoleEvents events, const char* homeA
         FollowSettingsHome();
         if (application != nullptr) {
             InstallApplicationServices(application);
+            // An image an emulator runs from is read, not written: said before anything is.
+            if (auto held = platform::DriveHeldElsewhere(settings.bootDrive)) {
+                std::string text = *held;
+                const std::size_t who = text.find(", and ");
+                if (who != std::string::npos) text.replace(who, 6, ",\nand ");
+                ReportError(text + ";\nit is read but not written");
+            }
             platform::RemoveLeftoverNewFiles({std::string(1, settings.bootDrive) + ":\\", HomePath("")});
             // With the settings loaded: a change of the boot files cut short is carried out.
             FinishBootChange();

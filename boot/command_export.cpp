@@ -33,6 +33,13 @@ int RunExport(const Options& options, CommandOutput& output) {
     input.autoexec = pair->autoexec ? platform::DecodeText(*pair->autoexec) : "";
     input.config = pair->config ? platform::DecodeText(*pair->config) : "";
     input.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(settings.bootDrive)));
+    // A mount line names a host folder; a disk image is mounted another way (imgmount), with
+    // the geometry of the disk, which only its user knows.
+    if (!platform::DriveRunsPrograms(input.drive)) {
+        output.err += "kv: export dosbox writes the mount of a host folder, and " +
+                      ShownHost(platform::DescribeDrive(input.drive)) + "; mount it with imgmount\n";
+        return 1;
+    }
     input.hostFolder = HostOf(std::string(1, input.drive) + ":\\");
     std::string error;
     auto profile = DosboxProfile(input, flavour, error);

@@ -464,6 +464,13 @@ int RunCommandLine(const std::vector<std::string>& given, CommandOutput& output)
     }
     LoadSettings();
     BuildCataloguePath();
+    // An image an emulator runs from is read, with a warning; the writes of a command fail.
+    for (char drive : {homeGiven[0], settings.bootDrive}) {
+        if (auto held = platform::DriveHeldElsewhere(drive)) {
+            output.err += "kv: " + *held + "; it is read but not written\n";
+            break;
+        }
+    }
     SetErrorSink([&output](const std::string& text) { output.err += "kv: " + Shown(text, true) + "\n"; });
     SetNoteSink([&output](const std::string& text) {
         for (const std::string& line : SplitLines(text)) output.err += "kv: " + Shown(line) + "\n";

@@ -243,13 +243,33 @@ bool SaveOptions() {
     return false;
 }
 
+// The handover lies in the current directory, as at a boot. A boot drive the host cannot
+// run kv from (a disk image) is never the current directory of kv's start, so the root of
+// such a drive is looked at next. Looking is no disk error.
+std::string HandoverPath() {
+    if (platform::FileExists("install.dat")) return "install.dat";
+    const bool pending = platform::DiskErrorPending();
+    std::string path = "install.dat";
+    for (const platform::DriveEntry& drive : platform::ListDrives()) {
+        const std::string candidate = std::string(1, drive.letter) + ":\\install.dat";
+        if (!platform::DriveRunsPrograms(drive.letter) && platform::FileExists(candidate)) {
+            path = candidate;
+            break;
+        }
+    }
+    char ignored = 0;
+    if (!pending) platform::TakeDiskError(ignored);
+    return path;
+}
+
 bool TakeOverHandover() {
-    auto file = platform::DosFile::Open("install.dat", platform::FileMode::Read, platform::FileType::Text);
+    const std::string handover = HandoverPath();
+    auto file = platform::DosFile::Open(handover, platform::FileMode::Read, platform::FileType::Text);
     if (!file) return false;
     std::string line;
     file->ReadLine(line, 254);
     file->Close();
-    platform::DeleteFile("install.dat");
+    platform::DeleteFile(handover);
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
     if (line.empty()) return false;  // nothing handed over
     settings.bootDrive = line[0];

@@ -1,5 +1,6 @@
 #include "install/installer.h"
 
+#include <algorithm>
 #include <istream>
 #include <optional>
 #include <ostream>
@@ -117,6 +118,11 @@ private:
             const std::string root = std::string(1, config_.drive) + ":\\";
             if (!platform::IsDirectory(root)) return DriveUnusable("which does not exist or cannot be read");
             if (!platform::FileExists(HomePath())) {
+                if (!HomeNamesFit()) {
+                    io_.err << "Cannot create directory " << HomePath() << ": the names on drive " << config_.drive
+                            << ": are DOS names of up to 8 characters, a dot and 3 more\n";
+                    continue;
+                }
                 if (CreateHome()) return Answered::Accepted;
                 return DriveUnusable("which cannot be written");
             }
@@ -124,6 +130,19 @@ private:
             if (!ReadAnswer()) return Answered::Cancelled;
             if (AnsweredYes()) return Answered::Accepted;
         }
+    }
+
+    // Every directory of the home is a name the drive can hold (a disk image holds 8.3 names).
+    bool HomeNamesFit() const {
+        std::string_view rest = config_.home;
+        while (!rest.empty()) {
+            const std::size_t start = rest.find_first_not_of("\\/");
+            if (start == std::string_view::npos) break;
+            const std::size_t end = std::min(rest.find_first_of("\\/", start), rest.size());
+            if (!platform::DriveTakesName(config_.drive, rest.substr(start, end - start))) return false;
+            rest.remove_prefix(end);
+        }
+        return true;
     }
 
     // Creates the home directory and any directory above it that is missing.
@@ -168,8 +187,27 @@ private:
         return any && copied;
     }
 
-    // Step 4: the files of files.kv, unless we run from the home directory itself.
+    // Where kv runs from when the boot drive cannot run it (a disk image): the distribution
+    // folder on the host, for the message that says so.
+    std::string HostProgramFolder() const {
+        auto here = platform::ResolvePath(".");
+        return here ? here->hostPath : platform::CurrentDirectory();
+    }
+
+    std::string DistributionFile(const std::string& name) const {
+        auto path = platform::ResolvePath(name);
+        return path ? path->dosPath : name;
+    }
+
+    // Step 4: the files of files.kv, unless we run from the home directory itself. A boot
+    // drive whose programs the host cannot run (a disk image) gets none of them: they are
+    // the host's kv and what it reads beside itself, so kv runs from the distribution.
     std::optional<bool> CopyFiles() {
+        if (!platform::DriveRunsPrograms(config_.drive)) {
+            io_.out << "\nDrive " << config_.drive << ": is a disk image: Kolvaran keeps its home directory and the\n"
+                    << "boot files there, and kv runs on the host from " << HostProgramFolder() << "\n";
+            return true;
+        }
         if (platform::CurrentDirectory() == HomePath() || platform::SameFile(".", HomePath())) return true;
         auto list = platform::DosFile::Open("files.kv", platform::FileMode::Read, platform::FileType::Text);
         if (!list) {
@@ -316,7 +354,10 @@ private:
             io_.out << "\nCreated " << config_.drive << ":\\AUTOEXEC.BAT, which starts Kolvaran at every boot.\n";
             return 0;
         }
-        std::string reboot = HomeFile("reboot.exe");
+        // The restart program is the distribution's own when the home's cannot run.
+        std::string reboot = platform::DriveRunsPrograms(config_.drive) || !platform::DriveRunsPrograms(platform::CurrentDrive())
+                                 ? HomeFile("reboot.exe")
+                                 : DistributionFile("reboot.exe");
         int status = io_.runProgram ? io_.runProgram(reboot) : platform::RunProgramFile(reboot);
         if (status < 0) {
             io_.err << "Cannot run " << reboot << "\n";

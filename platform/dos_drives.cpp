@@ -44,7 +44,8 @@ constexpr int DRIVE_COUNT = 26;
 
 struct DriveState {
     bool initialized = false;
-    std::array<std::string, DRIVE_COUNT> folder;  // empty: no drive
+    std::array<std::string, DRIVE_COUNT> folder;  // empty: no folder drive
+    std::array<std::optional<image_drive::ImageSource>, DRIVE_COUNT> image;
     int createdOnUse = -1;                        // the default C: folder is made when used
     std::array<std::vector<std::string>, DRIVE_COUNT> currentDirectory;
     int currentDrive = 2;
@@ -112,6 +113,7 @@ std::optional<std::vector<std::string>> Below(const std::string& root, const std
 
 void Initialize() {
     driveState = DriveState{};
+    image_drive::Forget();
     driveState.initialized = true;
     std::string cwd = HostWorkingDirectory();
     bool anyMapped = false;
@@ -119,10 +121,14 @@ void Initialize() {
         std::string name = std::string("KOLVARAN_DRIVE_") + static_cast<char>('A' + d);
         const char* value = std::getenv(name.c_str());
         if (value == nullptr || *value == '\0') continue;
+        anyMapped = true;
+        if (auto image = image_drive::ParseSource(value, cwd)) {
+            driveState.image[static_cast<std::size_t>(d)] = std::move(*image);
+            continue;
+        }
         std::string folder = value;
         if (folder.front() != '/') folder = cwd + "/" + folder;
         driveState.folder[static_cast<std::size_t>(d)] = WithoutTrailingSlashes(folder);
-        anyMapped = true;
     }
     if (!anyMapped) {
         driveState.folder[2] = DefaultDriveFolder();
@@ -153,7 +159,7 @@ void Initialize() {
     // Outside every drive: the working directory is a drive of its own, as the floppy that
     // an installer runs from.
     for (int d = 0; d < DRIVE_COUNT; ++d) {
-        if (driveState.folder[static_cast<std::size_t>(d)].empty()) {
+        if (driveState.folder[static_cast<std::size_t>(d)].empty() && !driveState.image[static_cast<std::size_t>(d)]) {
             driveState.folder[static_cast<std::size_t>(d)] = realCwd;
             driveState.currentDrive = d;
             return;
@@ -167,6 +173,8 @@ DriveState& State() {
 }
 
 const std::string& FolderOf(int drive) { return State().folder[static_cast<std::size_t>(drive)]; }
+
+bool IsImage(int drive) { return State().image[static_cast<std::size_t>(drive)].has_value(); }
 
 // The entry of `folder` that `name` stands for: the exact spelling when it exists, else the
 // first name (in byte order) equal to it without regard to letter case.
@@ -200,6 +208,46 @@ std::string JoinHost(const std::string& root, const std::vector<std::string>& pa
     return path;
 }
 
+std::vector<std::string> SplitDosPath(std::string_view dosPath) {
+    std::vector<std::string> names;
+    std::size_t start = 0;
+    while (start <= dosPath.size()) {
+        std::size_t end = dosPath.find_first_of("\\/", start);
+        if (end == std::string_view::npos) end = dosPath.size();
+        if (end > start) names.emplace_back(dosPath.substr(start, end - start));
+        start = end + 1;
+    }
+    return names;
+}
+
+// The resolution on a disk image: each component matched against the directory listing.
+std::optional<Resolved> ResolveOnImage(Resolved result, std::string_view dosPath) {
+    if (!image_drive::Ready(result.drive)) return std::nullopt;
+    result.image = true;
+    bool absolute = !dosPath.empty() && (dosPath.front() == '\\' || dosPath.front() == '/');
+    if (!absolute) result.components = State().currentDirectory[static_cast<std::size_t>(result.drive)];
+    result.exists = true;
+    result.directory = true;
+    for (const std::string& name : SplitDosPath(dosPath)) {
+        if (!result.exists || !result.directory) return std::nullopt;  // the folder on the way is missing
+        if (name.find('\0') != std::string::npos) return std::nullopt;
+        if (name == ".") continue;
+        if (name == "..") {
+            if (!result.components.empty()) result.components.pop_back();
+            continue;
+        }
+        auto entries = image_drive::List(result.drive, result.components);
+        if (!entries) return std::nullopt;
+        auto match = std::find_if(entries->begin(), entries->end(),
+                                  [&](const image_drive::Entry& e) { return EqualsIgnoringCase(e.name, name); });
+        result.exists = match != entries->end();
+        result.directory = result.exists && match->directory;
+        result.components.push_back(result.exists ? match->name : name);
+    }
+    result.hostPath = image_drive::Describe(result.drive, result.components);
+    return result;
+}
+
 }  // namespace
 
 namespace dos_internal {
@@ -219,6 +267,11 @@ std::optional<std::string> ReadyDriveFolder(int drive) {
     return folder;
 }
 
+const image_drive::ImageSource* ImageOf(int drive) {
+    if (drive < 0 || drive >= DRIVE_COUNT || !IsImage(drive)) return nullptr;
+    return &*State().image[static_cast<std::size_t>(drive)];
+}
+
 std::optional<Resolved> Resolve(std::string_view dosPath) {
     DriveState& state = State();
     Resolved result;
@@ -228,6 +281,7 @@ std::optional<Resolved> Resolve(std::string_view dosPath) {
         if (result.drive < 0) return std::nullopt;
         dosPath.remove_prefix(2);
     }
+    if (IsImage(result.drive)) return ResolveOnImage(result, dosPath);
     auto root = ReadyDriveFolder(result.drive);
     if (!root) return std::nullopt;
 
@@ -277,13 +331,30 @@ void ResetDosFiles() { Initialize(); }
 
 bool DriveExists(char letter) {
     int d = DriveIndex(letter);
+    return d >= 0 && (!FolderOf(d).empty() || IsImage(d));
+}
+
+bool DriveRunsPrograms(char letter) {
+    int d = DriveIndex(letter);
     return d >= 0 && !FolderOf(d).empty();
+}
+
+bool DriveTakesName(char letter, std::string_view name) {
+    int d = DriveIndex(letter);
+    return d < 0 || !IsImage(d) || image_drive::ValidShortName(name);
+}
+
+std::optional<std::string> DriveHeldElsewhere(char letter) {
+    int d = DriveIndex(letter);
+    if (d < 0 || !IsImage(d)) return std::nullopt;
+    return image_drive::HeldElsewhere(d);
 }
 
 std::string DescribeDrive(char letter) {
     const int d = DriveIndex(letter);
     const std::string drive = std::string(1, static_cast<char>('A' + (d < 0 ? 0 : d))) + ":";
     const std::string variable = "KOLVARAN_DRIVE_" + drive.substr(0, 1);
+    if (d >= 0 && IsImage(d)) return drive + " is the disk image " + State().image[static_cast<std::size_t>(d)]->path + " (" + variable + ")";
     if (d < 0 || FolderOf(d).empty()) return drive + " is no drive: " + variable + " is not set";
     const std::string source = d == State().createdOnUse ? "the default, as no KOLVARAN_DRIVE_ variable is set"
                                                          : variable;
@@ -294,9 +365,13 @@ std::vector<DriveEntry> ListDrives() {
     std::vector<DriveEntry> drives;
     for (int d = 0; d < DRIVE_COUNT; ++d) {
         const std::string& folder = FolderOf(d);
-        if (folder.empty()) continue;
+        if (folder.empty() && !IsImage(d)) continue;
         DriveEntry entry;
         entry.letter = static_cast<char>('A' + d);
+        if (folder.empty()) {
+            drives.push_back(entry);
+            continue;
+        }
 #if defined(__linux__)
         struct statfs info {};
         if (statfs(folder.c_str(), &info) == 0) {
@@ -360,7 +435,8 @@ std::string CurrentDirectory() {
 
 bool ChangeDirectory(std::string_view dosPath) {
     auto resolved = Resolve(dosPath);
-    if (!resolved || !resolved->exists || !IsHostDirectory(resolved->hostPath)) return false;
+    if (!resolved || !resolved->exists) return false;
+    if (resolved->image ? !resolved->directory : !IsHostDirectory(resolved->hostPath)) return false;
     State().currentDirectory[static_cast<std::size_t>(resolved->drive)] = resolved->components;
     return true;
 }

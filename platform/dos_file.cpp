@@ -54,6 +54,9 @@ struct DosFile::Impl {
     int permissions = -1;        // Write: the mode bits the file gets (-1: the old file's or the default)
     bool inPlace = false;        // Write: the old file has other hard links, so it is overwritten
     bool closed = false;
+    int imageDrive = -1;         // a file of a disk image, worked on in a host temporary file
+    std::vector<std::string> imageComponents;
+    bool changed = false;        // image files: written to since the open
 
     int RawGet() { return ended ? EOF : std::fgetc(stream); }
 };
@@ -119,6 +122,61 @@ std::unique_ptr<DosFile::Impl> OpenHost(const std::string& hostPath, FileMode mo
     return impl;
 }
 
+// A file of a disk image is worked on in an unnamed host temporary file, filled from the
+// image at the open and written back (through a temporary name and a rename) at the close.
+std::unique_ptr<DosFile::Impl> OpenImage(const Resolved& resolved, FileMode mode) {
+    if (resolved.exists && resolved.directory) return nullptr;
+    const std::string& name = resolved.components.back();
+    const std::vector<std::string> folder(resolved.components.begin(), resolved.components.end() - 1);
+    if (mode != FileMode::Read) {
+        if (!image_drive::ValidShortName(name)) return nullptr;
+        if (resolved.exists && (image_drive::Attributes(resolved.drive, folder, name) & DOS_ATTR_READONLY) != 0)
+            return nullptr;
+        if (image_drive::HeldElsewhere(resolved.drive)) return nullptr;
+    }
+    std::string bytes;
+    if (resolved.exists && mode != FileMode::Write) {
+        auto read = image_drive::ReadBytes(resolved.drive, resolved.components);
+        if (!read) return nullptr;
+        bytes = std::move(*read);
+    }
+    auto impl = std::make_unique<DosFile::Impl>();
+    impl->mode = mode;
+    impl->targetPath = resolved.hostPath;
+    impl->imageDrive = resolved.drive;
+    impl->imageComponents = resolved.components;
+    impl->changed = mode == FileMode::Write;
+    impl->stream = std::tmpfile();
+    if (impl->stream == nullptr) return nullptr;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), impl->stream) != bytes.size()) {
+        std::fclose(impl->stream);
+        return nullptr;
+    }
+    if (mode != FileMode::Append) std::rewind(impl->stream);
+    return impl;
+}
+
+// Writes an image file back: the whole temporary file, in one replacement.
+bool CloseImage(DosFile::Impl& impl, bool failed) {
+    bool written = !failed;
+    if (written && impl.changed) {
+        std::string bytes;
+        written = std::fflush(impl.stream) == 0 && std::fseek(impl.stream, 0, SEEK_SET) == 0;
+        char buffer[8192];
+        while (written) {
+            std::size_t got = std::fread(buffer, 1, sizeof buffer, impl.stream);
+            bytes.append(buffer, got);
+            if (got < sizeof buffer) {
+                written = std::ferror(impl.stream) == 0;
+                break;
+            }
+        }
+        written = written && image_drive::WriteBytes(impl.imageDrive, impl.imageComponents, bytes);
+    }
+    std::fclose(impl.stream);
+    return impl.mode == FileMode::Read || written;
+}
+
 // The old file has other hard links: it keeps its inode, so every name sees the new text.
 // Once the new file is whole on the disk it takes its pending-copy name; from then on a kill
 // part-way through the copy is finished by the next start's clean-up (`kept`: the pending
@@ -159,7 +217,7 @@ std::unique_ptr<DosFile> DosFile::Open(std::string_view dosPath, FileMode mode, 
     auto resolved = Resolve(dosPath);
     if (!resolved || resolved->components.empty()) return nullptr;
     if (!resolved->exists && (mode == FileMode::Read || mode == FileMode::Update)) return nullptr;
-    auto impl = OpenHost(resolved->hostPath, mode);
+    auto impl = resolved->image ? OpenImage(*resolved, mode) : OpenHost(resolved->hostPath, mode);
     if (!impl) return nullptr;
     impl->text = type == FileType::Text;
     return std::unique_ptr<DosFile>(new DosFile(std::move(impl)));
@@ -215,7 +273,8 @@ bool DosFile::Write(std::string_view bytes) {
         converted = EncodeText(bytes);
         bytes = converted;
     }
-    if (!bytes.empty() && !impl_->pipe) FileStep("write", impl_->targetPath);
+    if (!bytes.empty() && !impl_->pipe && impl_->imageDrive < 0) FileStep("write", impl_->targetPath);
+    impl_->changed = true;
     if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), impl_->stream) != bytes.size())
         failed_ = true;
     return !failed_;
@@ -243,6 +302,10 @@ std::int64_t DosFile::Size() {
 bool DosFile::Close() {
     if (!impl_ || impl_->closed) return !failed_;
     impl_->closed = true;
+    if (impl_->imageDrive >= 0) {
+        if (!CloseImage(*impl_, failed_)) failed_ = true;
+        return !failed_;
+    }
     if (impl_->pipe) {
         if (std::fflush(impl_->stream) != 0) failed_ = true;
         if (pclose(impl_->stream) != 0) failed_ = true;
@@ -322,7 +385,9 @@ bool CopyFile(std::string_view fromDosPath, std::string_view toDosPath) {
     auto from = Resolve(fromDosPath);
     if (!from || !from->exists) return false;
     struct stat info {};
-    if (stat(from->hostPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    info.st_mode = 0666 & ~CurrentUmask();
+    if (from->image ? from->directory : stat(from->hostPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode))
+        return false;
     auto contents = ReadFile(fromDosPath, FileType::Binary);
     if (!contents) return false;
     auto to = DosFile::Open(toDosPath, FileMode::Write, FileType::Binary);

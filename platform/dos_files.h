@@ -31,8 +31,19 @@ void ResetDosFiles();
 // True when the letter (any case) names a drive. A mapped drive whose folder is missing
 // still exists; using it is a disk error.
 bool DriveExists(char letter);
+// Whether the host can run the drive's program files: a folder drive can; a disk image
+// (KOLVARAN_DRIVE_C=image:/path/disk.img) holds files only a DOS booted from it runs.
+bool DriveRunsPrograms(char letter);
+// A disk image that another program has open for writing (an emulator running from it)
+// is read but never written: why, for a message ("C: is the disk image /x/c.img, and
+// process 42 (dosbox) has it open for writing"). Nothing when the drive may be written.
+std::optional<std::string> DriveHeldElsewhere(char letter);
+// Whether a file or directory of that name can be made on the drive: any name on a folder,
+// a DOS 8.3 name (up to 8 characters, a dot and up to 3) on a disk image.
+bool DriveTakesName(char letter, std::string_view name);
 // What a drive letter stands for, for an error that must name it: "C: is the host folder
-// /home/me/dos/c (KOLVARAN_DRIVE_C)", "D: is no drive: KOLVARAN_DRIVE_D is not set".
+// /home/me/dos/c (KOLVARAN_DRIVE_C)", "C: is the disk image /x/c.img (KOLVARAN_DRIVE_C)",
+// "D: is no drive: KOLVARAN_DRIVE_D is not set".
 std::string DescribeDrive(char letter);
 
 enum class DriveKind { Local, Network, RamDisk };

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/image_drive.h"
+
 namespace platform::dos_internal {
 
 struct Resolved {
@@ -14,7 +16,12 @@ struct Resolved {
     std::vector<std::string> components;  // below the drive's root, host spelling where found
     std::string hostPath;
     bool exists = false;                  // the last component (or the root) exists
+    bool image = false;                   // the drive is a disk image: hostPath names no host file
+    bool directory = false;               // image drives: the last component is a directory
 };
+
+// The image of a drive that is a disk image; nullptr for a folder drive or no drive.
+const image_drive::ImageSource* ImageOf(int drive);
 
 // The resolution behind ResolvePath (see dos_files.h).
 std::optional<Resolved> Resolve(std::string_view dosPath);

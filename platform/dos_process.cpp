@@ -98,7 +98,8 @@ int RunCommandInterpreter() {
 
 int RunProgramFile(std::string_view dosPath) {
     auto resolved = ResolvePath(dosPath);
-    if (!resolved || !resolved->exists) return -1;
+    // A disk image's files run only in a DOS booted from it.
+    if (!resolved || !resolved->exists || !DriveRunsPrograms(resolved->drive)) return -1;
     struct stat info {};
     if (stat(resolved->hostPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return -1;
     std::fflush(nullptr);

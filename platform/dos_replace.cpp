@@ -187,6 +187,10 @@ void RemoveLeftoverNewFiles(std::initializer_list<std::string_view> dosFolders) 
         char ignored = 0;
         if (!pending && DiskErrorPending()) TakeDiskError(ignored);
         if (!resolved || !resolved->exists) continue;
+        if (resolved->image) {
+            if (resolved->directory) image_drive::RemoveLeftovers(resolved->drive, resolved->components);
+            continue;
+        }
         DIR* folder = opendir(resolved->hostPath.c_str());
         if (folder == nullptr) continue;
         std::vector<std::string> names;

@@ -64,6 +64,32 @@ std::optional<struct stat> StatOf(std::string_view dosPath) {
     return info;
 }
 
+// The entry of an image path that exists, found again in its folder's listing.
+std::optional<image_drive::Entry> ImageEntry(const Resolved& resolved) {
+    if (!resolved.exists || resolved.components.empty()) return std::nullopt;
+    const std::vector<std::string> folder(resolved.components.begin(), resolved.components.end() - 1);
+    auto entries = image_drive::List(resolved.drive, folder);
+    if (!entries) return std::nullopt;
+    for (const image_drive::Entry& entry : *entries)
+        if (entry.name == resolved.components.back()) return entry;
+    return std::nullopt;
+}
+
+bool SearchImage(const Resolved& folder, std::string_view namePart, std::uint8_t attributes,
+                 std::vector<FindEntry>& found) {
+    auto entries = image_drive::List(folder.drive, folder.components);
+    if (!entries) return false;
+    for (const image_drive::Entry& entry : *entries) {
+        if (!MatchesDosPattern(namePart, entry.name)) continue;
+        FindEntry item;
+        item.name = entry.name;
+        item.attributes = image_drive::Attributes(folder.drive, folder.components, entry.name);
+        item.size = entry.directory ? 0 : entry.size;
+        if (Wanted(item.attributes, attributes)) found.push_back(std::move(item));
+    }
+    return true;
+}
+
 }  // namespace
 
 bool MatchesDosPattern(std::string_view pattern, std::string_view name) {
@@ -91,10 +117,14 @@ bool DirectorySearch::First(std::string_view pattern, std::uint8_t attributes) {
     if (namePart.empty() || attributes == DOS_ATTR_VOLUME) return false;  // no volume labels
     auto folder = Resolve(folderPart);
     if (!folder || !folder->exists) return false;
-    DIR* dir = opendir(folder->hostPath.c_str());
-    if (dir == nullptr) return false;
     std::vector<FindEntry> found;
-    while (const dirent* entry = readdir(dir)) {
+    DIR* dir = nullptr;
+    if (folder->image) {
+        if (!folder->directory || !SearchImage(*folder, namePart, attributes, found)) return false;
+    } else if ((dir = opendir(folder->hostPath.c_str())) == nullptr) {
+        return false;
+    }
+    while (const dirent* entry = dir != nullptr ? readdir(dir) : nullptr) {
         std::string_view name = entry->d_name;
         if (name == "." || name == "..") continue;
         if (!MatchesDosPattern(namePart, name)) continue;
@@ -107,7 +137,7 @@ bool DirectorySearch::First(std::string_view pattern, std::uint8_t attributes) {
         item.size = S_ISREG(info.st_mode) ? static_cast<std::int64_t>(info.st_size) : 0;
         if (Wanted(item.attributes, attributes)) found.push_back(std::move(item));
     }
-    closedir(dir);
+    if (dir != nullptr) closedir(dir);
     std::sort(found.begin(), found.end(),
               [](const FindEntry& a, const FindEntry& b) { return a.name < b.name; });
     // DOS lists "." and ".." first in every directory but the root.
@@ -134,11 +164,19 @@ bool FileExists(std::string_view dosPath) {
 }
 
 bool IsDirectory(std::string_view dosPath) {
+    auto resolved = Resolve(dosPath);
+    if (resolved && resolved->image) return resolved->exists && resolved->directory;
     auto info = StatOf(dosPath);
     return info && S_ISDIR(info->st_mode);
 }
 
 std::optional<std::int64_t> FileSize(std::string_view dosPath) {
+    auto resolved = Resolve(dosPath);
+    if (resolved && resolved->image) {
+        auto entry = ImageEntry(*resolved);
+        if (!entry || entry->directory) return std::nullopt;
+        return entry->size;
+    }
     auto info = StatOf(dosPath);
     if (!info || !S_ISREG(info->st_mode)) return std::nullopt;
     return static_cast<std::int64_t>(info->st_size);
@@ -147,6 +185,8 @@ std::optional<std::int64_t> FileSize(std::string_view dosPath) {
 bool DeleteFile(std::string_view dosPath) {
     auto resolved = Resolve(dosPath);
     if (!resolved || !resolved->exists || resolved->components.empty()) return false;
+    if (resolved->image)
+        return !resolved->directory && image_drive::Delete(resolved->drive, resolved->components);
     struct stat info {};
     if (lstat(resolved->hostPath.c_str(), &info) != 0 || S_ISDIR(info.st_mode)) return false;
     FileStep("delete", resolved->hostPath);
@@ -156,10 +196,16 @@ bool DeleteFile(std::string_view dosPath) {
 bool MakeDirectory(std::string_view dosPath) {
     auto resolved = Resolve(dosPath);
     if (!resolved || resolved->exists || resolved->components.empty()) return false;
+    if (resolved->image) return image_drive::MakeDirectory(resolved->drive, resolved->components);
     return mkdir(resolved->hostPath.c_str(), 0777) == 0;
 }
 
 bool SameFile(std::string_view dosPathA, std::string_view dosPathB) {
+    auto imageA = Resolve(dosPathA);
+    auto imageB = Resolve(dosPathB);
+    if ((imageA && imageA->image) || (imageB && imageB->image))
+        return imageA && imageB && imageA->exists && imageB->exists && imageA->drive == imageB->drive &&
+               imageA->components == imageB->components;
     auto a = StatOf(dosPathA);
     auto b = StatOf(dosPathB);
     return a && b && a->st_dev == b->st_dev && a->st_ino == b->st_ino;

@@ -4,12 +4,14 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <thread>
 
 #include "platform/dos_files.h"
+#include "platform/dos_internal.h"
 
 namespace platform {
 
@@ -39,7 +41,11 @@ std::chrono::milliseconds WaitFor(std::chrono::milliseconds wait) {
 FolderLock::FolderLock(std::string_view dosFolder, std::chrono::milliseconds wait) {
     auto resolved = ResolvePath(dosFolder);
     if (!resolved || !resolved->exists) return;
-    const std::string host = resolved->hostPath;
+    std::string host = resolved->hostPath;
+    // A disk image has no host folder of its own, and mtools locks the image itself while
+    // it works: the folder that holds the image is locked instead.
+    if (const auto* image = dos_internal::ImageOf(resolved->drive - 'A'))
+        host = image->path.substr(0, std::max<std::size_t>(image->path.rfind('/'), 1));
     Held& held = HeldFolders()[host];
     if (held.count > 0 && held.owner != getpid()) {
         // Its copy of the parent's descriptor shares the parent's lock: closing it releases
