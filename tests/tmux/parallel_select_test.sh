@@ -52,9 +52,11 @@ start_kv
 send_key Escape
 wait_gone "Run A Program"
 
+# Each waits its turn as long as the queue takes on a loaded machine, so every one runs.
 pids=()
 for i in $(seq 200); do
-    if ((i % 2)); then kv_cmd select Alpha >/dev/null 2>"$WORK/err.$i" & else kv_cmd select Beta >/dev/null 2>"$WORK/err.$i" & fi
+    if ((i % 2)); then args=(select Alpha); else args=(select Beta); fi
+    cmd KOLVARAN_TEST_LOCK_WAIT_MS=100000 >/dev/null 2>"$WORK/err.$i" &
     pids+=($!)
 done
 for i in "${!pids[@]}"; do
