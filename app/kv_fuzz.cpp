@@ -151,6 +151,8 @@ void CheckFileSteps() {
         const std::string path = line.substr(space + 1);
         // A write to the printer names no file: LPT1 is a file inside the drive here.
         if (path.empty()) continue;
+        // The drive's root folder itself, synced after a rename in it.
+        if (path + "/" == drive) continue;
         Check(path.compare(0, drive.size(), drive) == 0);
         Check(path.find("/../") == std::string::npos);
     }
