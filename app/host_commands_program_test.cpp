@@ -70,6 +70,12 @@ TEST_F(HostCommandsProgramTest, ADriveSetUpByCommandsIsTheOneTheDialogsMake) {
     ChooseFirst("Link - Config.sys");
     Menu('a', 's');
     ChooseFirst("Select An Autoexec.bat Entry");
+    // The boot file lacks the start line its entry was given, so it counts as changed by
+    // hand: replaced unkept, as select --discard does below.
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("AUTOEXEC.BAT was changed by hand"));
+        console.Type("n");
+    });
     EXPECT_EQ(RunProgram(), 3);
     std::map<std::string, std::string> byDialogs = Files();
     // The full-screen program's own traces: the run batch it leaves for the boot's batch file.
@@ -82,7 +88,7 @@ TEST_F(HostCommandsProgramTest, ADriveSetUpByCommandsIsTheOneTheDialogsMake) {
         {"link", "Games", "EMS"},
         {"add", "program", "Doom", "--path", "C:\\GAMES\\DOOM.EXE", "--options", "-nosound"},
         {"link", "Doom", "Games", "EMS"},
-        {"select", "Games"},
+        {"select", "Games", "--discard"},
     };
     for (const auto& args : commands) {
         CommandOutput output;

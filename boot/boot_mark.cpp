@@ -3,6 +3,7 @@
 #include "boot/catalogue.h"
 #include "boot/error_report.h"
 #include "boot/fixed_text.h"
+#include "boot/home_lock.h"
 #include "boot/settings.h"
 #include "platform/dos_files.h"
 
@@ -123,6 +124,10 @@ bool SavePendingBoot(const PendingBoot& pending) {
 bool RemovePendingBoot() { return !platform::FileExists(PendingPath()) || platform::DeleteFile(PendingPath()); }
 
 std::optional<std::string> UndoOneShotAfterBoot() {
+    // Most starts have nothing pending: they need not wait for the lock.
+    if (!platform::FileExists(PendingPath())) return std::nullopt;
+    HomeLock lock;
+    if (lock.Refused()) return std::nullopt;
     auto pending = LoadPendingBoot();
     if (!pending) return std::nullopt;
     const BootPair now = CurrentBootPair();
@@ -141,9 +146,12 @@ std::optional<std::string> UndoOneShotAfterBoot() {
 }
 
 BootChange ChangeBootPairPending(PendingKind kind, const BootPair& wanted, const std::string& description,
-                                 const BootWriteNotice& notice) {
+                                 const BootWriteNotice& notice, const HandEditDecision& handEdits) {
+    // The record and the change as one step: no other kv may change the pair between them.
+    HomeLock lock;
+    if (lock.Refused()) return BootChange::Failed;
     const BootPair now = CurrentBootPair();
-    if (SameFiles(now, wanted)) return ChangeBootPair(wanted, notice);
+    if (SameFiles(now, wanted)) return ChangeBootPair(wanted, notice, handEdits);
     PendingBoot pending{kind, description, DescribeBootPair(now), now, wanted};
     const auto earlier = LoadPendingBoot();
     if (earlier && SameFiles(now, earlier->after)) {
@@ -158,7 +166,7 @@ BootChange ChangeBootPairPending(PendingKind kind, const BootPair& wanted, const
         ReportError("Cannot write " + PendingPath());
         return BootChange::Failed;
     }
-    const BootChange change = ChangeBootPair(wanted, notice);
+    const BootChange change = ChangeBootPair(wanted, notice, handEdits);
     if (change == BootChange::Failed && !(earlier && SavePendingBoot(*earlier))) RemovePendingBoot();
     return change;
 }

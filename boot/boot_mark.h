@@ -57,4 +57,4 @@ std::string DescribeEntryPair(const CatalogueRecord& record);
 // back is always the one chosen for good) and the mark cleared, then the change is made.
 // A change that fails leaves neither the record nor the boot files changed.
 BootChange ChangeBootPairPending(PendingKind kind, const BootPair& wanted, const std::string& description,
-                                 const BootWriteNotice& notice = {});
+                                 const BootWriteNotice& notice = {}, const HandEditDecision& handEdits = {});

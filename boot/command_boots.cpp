@@ -12,7 +12,8 @@ int SelectForNextBoot(const Options& options, CommandOutput& output, const Catal
         return 1;
     }
     const std::string what = DescribeEntryPair(record);
-    const BootChange change = ChangeBootPairPending(once ? PendingKind::Once : PendingKind::Trial, pair, what);
+    const BootChange change =
+        ChangeBootPairPending(once ? PendingKind::Once : PendingKind::Trial, pair, what, {}, HandEditsOf(options));
     // The pair put back is the one chosen for good, also after an earlier pending select.
     const auto pending = LoadPendingBoot();
     const std::string shown = Shown(what), back = pending ? Shown(pending->beforeDescription) : "";
@@ -39,10 +40,10 @@ int RunSettle(const Options& options, CommandOutput& output) {
             return 1;
         }
         ClearBootMark();
-        output.out += "The trial boot of " + what + " reached the start line; the boot files keep it.\n";
+        output.err += "The trial boot of " + what + " reached the start line; the boot files keep it.\n";
         return 0;
     }
-    const BootChange change = ChangeBootPair(pending->before);
+    const BootChange change = ChangeBootPair(pending->before, {}, HandEditsOf(options));
     if (change == BootChange::Failed) return 1;
     RemovePendingBoot();
     const std::string back = "The trial boot of " + what + " did not reach the start line; the boot files are back to " +

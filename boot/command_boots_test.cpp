@@ -42,7 +42,7 @@ TEST_F(BootsTest, AOneShotSelectIsUndoneByTheFirstKvAfterItsBoot) {
     Boot();  // a mark left by an earlier boot does not count for the one-shot
     Result r = Kv({"select", "Work", "--once"});
     EXPECT_EQ(r.status, 3) << r.err;
-    EXPECT_EQ(r.out, "The boot files now hold " + workShown +
+    EXPECT_EQ(r.err, "The boot files now hold " + workShown +
                          " for the next boot only; the first kv after that boot puts back " + gamesShown +
                          ". Restart to use them.\n");
     EXPECT_FALSE(fs::exists(home / "BOOTED.KV"));
@@ -64,7 +64,7 @@ TEST_F(BootsTest, AOneShotSelectIsUndoneByTheFirstKvAfterItsBoot) {
     Boot();
     r = Kv({"list"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "kv: The one-shot boot of " + workShown + " has run; the boot files are back to " + gamesShown +
+    EXPECT_EQ(r.err, "The one-shot boot of " + workShown + " has run; the boot files are back to " + gamesShown +
                          ".\n");
     EXPECT_EQ(Drive(), games);
     EXPECT_FALSE(fs::exists(home / "BOOTED.KV"));
@@ -82,7 +82,7 @@ TEST_F(BootsTest, ALaterChangeWinsOverAPendingOne) {
     ASSERT_EQ(Kv({"select", "Work", "--once"}).status, 3);
     Result r = Kv({"select", "EMS", "--once"});
     EXPECT_EQ(r.status, 3);
-    EXPECT_NE(r.out.find("puts back " + gamesShown), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("puts back " + gamesShown), std::string::npos) << r.err;
     Boot();
     EXPECT_NE(Kv({"list"}).err.find("are back to " + gamesShown), std::string::npos);
     EXPECT_EQ(Drive(), games);
@@ -108,7 +108,7 @@ TEST_F(BootsTest, SettleKeepsATrialThatReachedTheStartLineAndPutsBackOneThatDidN
     ASSERT_EQ(Kv({"select", "Work"}).status, 3);
     Result r = Kv({"select", "Games with EMS", "--trial"});
     EXPECT_EQ(r.status, 3) << r.err;
-    EXPECT_EQ(r.out, "The boot files now hold " + gamesShown +
+    EXPECT_EQ(r.err, "The boot files now hold " + gamesShown +
                          " on trial; after its boot, kv settle keeps it if the boot reached the start line, or "
                          "else puts back " + workShown + ". Restart to use them.\n");
     EXPECT_NE(Kv({"status"}).out.find("Pending:          trial " + gamesShown +
@@ -119,7 +119,7 @@ TEST_F(BootsTest, SettleKeepsATrialThatReachedTheStartLineAndPutsBackOneThatDidN
     // A boot that hung or was cut left no mark: the previous pair comes back.
     r = Kv({"settle"});
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.out, "The trial boot of " + gamesShown + " did not reach the start line; the boot files are back to " +
+    EXPECT_EQ(r.err, "The trial boot of " + gamesShown + " did not reach the start line; the boot files are back to " +
                          workShown + "; restart to use them.\n");
     EXPECT_EQ(Drive(), work);
     EXPECT_FALSE(fs::exists(home / "nextboot.rec"));
@@ -131,7 +131,7 @@ TEST_F(BootsTest, SettleKeepsATrialThatReachedTheStartLineAndPutsBackOneThatDidN
     EXPECT_EQ(Drive(), games);
     r = Kv({"settle"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "The trial boot of " + gamesShown + " reached the start line; the boot files keep it.\n");
+    EXPECT_EQ(r.err, "The trial boot of " + gamesShown + " reached the start line; the boot files keep it.\n");
     EXPECT_EQ(Drive(), games);
     EXPECT_FALSE(fs::exists(home / "BOOTED.KV"));
 
@@ -170,7 +170,7 @@ TEST_F(BootsTest, APendingSelectThatFailsLeavesNothingPending) {
     TestDrives::Write(c / "CONFIG.SYS", kPlainConfig);
     r = Kv({"select", "Work", "--trial"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "The boot files already hold " + workShown + ".\n");
+    EXPECT_EQ(r.err, "The boot files already hold " + workShown + ".\n");
     EXPECT_FALSE(fs::exists(home / "nextboot.rec"));
 }
 
