@@ -74,7 +74,7 @@ constexpr const char kUsage[] =
     "  select NAME --trial    on trial, until kv settle\n"
     "  settle                 after a trial boot: keep the pair if the boot\n"
     "                         reached the start line, else put back the one\n"
-    "                         before; --restart\n"
+    "                         before; --restart and --discard as for select\n"
     "  menu export NAME...    one new entry pair offering the entries as a boot\n"
     "                         menu; --dialect msdos|freedos, --default NAME,\n"
     "                         --timeout SECONDS (0-90), --description TEXT\n"
