@@ -12,8 +12,8 @@ int SelectForNextBoot(const Options& options, CommandOutput& output, const Catal
         return 1;
     }
     const std::string what = DescribeEntryPair(record);
-    const BootChange change =
-        ChangeBootPairPending(once ? PendingKind::Once : PendingKind::Trial, pair, what, {}, HandEditsOf(options));
+    const BootChange change = ChangeBootPairPending(once ? PendingKind::Once : PendingKind::Trial, pair, what, {},
+                                                    HandEditsOf(options));
     // The pair put back is the one chosen for good, also after an earlier pending select.
     const auto pending = LoadPendingBoot();
     const std::string shown = Shown(what), back = pending ? Shown(pending->beforeDescription) : "";

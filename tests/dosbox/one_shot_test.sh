@@ -52,6 +52,6 @@ dosbox_boot "$DRIVE"
 expect_clean_screen
 kv settle
 [[ $? == 0 ]] || fail "settle after the boot: $(cat "$WORK/out" "$WORK/err")"
-grep -qF "reached the start line; the boot files keep it" "$WORK/err" || fail "settle said: $(cat "$WORK/err")"
+grep -qF 'reached the start line; the boot files keep it' "$WORK/err" || fail "settle said: $(cat "$WORK/err")"
 expect_file "$DRIVE/CONFIG.SYS" 'FILES=40\r\n'
 echo PASS
