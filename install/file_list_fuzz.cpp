@@ -36,6 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(bytes.empty());
             continue;
         }
+        // install's own DOS side, which the start line calls at every boot.
+        if (name == "KVBOOT.BAT") {
+            Check(run.status == 0);
+            continue;
+        }
         bool known = SameNameIgnoringCase(name, "files.kv") && bytes == list;
         for (const auto& [distName, distBytes] : Distribution())
             known = known || (SameNameIgnoringCase(name, distName) && bytes == distBytes);
