@@ -157,8 +157,8 @@ int Select(const EntryKind& kind) {
             notice = nullptr;
         }
     };
-    // Once: for the next boot only; the first start of kv after that boot puts back the pair.
     bool differs = restart;
+    // Once: for the next boot only; the first start of kv after that boot puts back the pair.
     const BootChange change =
         once ? ChangeBootPairPending(PendingKind::Once, *pair, DescribeEntryPair(record), show, handEdits)
              : ChangeToRecord(record, kind.type == ENTRY_CONFIG, show, handEdits, &differs);
