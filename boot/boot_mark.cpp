@@ -3,6 +3,7 @@
 #include "boot/catalogue.h"
 #include "boot/error_report.h"
 #include "boot/fixed_text.h"
+#include "boot/home_lock.h"
 #include "boot/settings.h"
 #include "platform/dos_files.h"
 
@@ -123,6 +124,10 @@ bool SavePendingBoot(const PendingBoot& pending) {
 bool RemovePendingBoot() { return !platform::FileExists(PendingPath()) || platform::DeleteFile(PendingPath()); }
 
 std::optional<std::string> UndoOneShotAfterBoot() {
+    // Most starts have nothing pending: they need not wait for the lock.
+    if (!platform::FileExists(PendingPath())) return std::nullopt;
+    HomeLock lock;
+    if (lock.Refused()) return std::nullopt;
     auto pending = LoadPendingBoot();
     if (!pending) return std::nullopt;
     const BootPair now = CurrentBootPair();
@@ -142,6 +147,9 @@ std::optional<std::string> UndoOneShotAfterBoot() {
 
 BootChange ChangeBootPairPending(PendingKind kind, const BootPair& wanted, const std::string& description,
                                  const BootWriteNotice& notice, const HandEditDecision& handEdits) {
+    // The record and the change as one step: no other kv may change the pair between them.
+    HomeLock lock;
+    if (lock.Refused()) return BootChange::Failed;
     const BootPair now = CurrentBootPair();
     if (SameFiles(now, wanted)) return ChangeBootPair(wanted, notice, handEdits);
     PendingBoot pending{kind, description, DescribeBootPair(now), now, wanted};

@@ -235,7 +235,7 @@ TEST_F(BootMenuTest, EveryChoiceOfAnExportIsTheEntryItCameFromAndImportGivesTheE
         Result r = Kv({"menu", "export", "--dialect", dialect, "--default", "Work", "--timeout", "5", "Games with EMS",
                        "work", "Plain, no drivers"});
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out,
+        EXPECT_EQ(r.err,
                   "Added \"Boot menu: Games with EMS, Work, Plain, no drivers\" (auto003.kv, cfg003.kv), a boot "
                   "menu of 3 entries; kv select it to boot with the menu.\n");
         EXPECT_EQ(named(), originals) << "the named entries are untouched";
@@ -262,7 +262,7 @@ TEST_F(BootMenuTest, EveryChoiceOfAnExportIsTheEntryItCameFromAndImportGivesTheE
 
         r = Kv({"menu", "import", "Boot menu: Games with EMS, Work, Plain, no drivers"});
         ASSERT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out,
+        EXPECT_EQ(r.err,
                   "Added \"Games with EMS\" (auto004.kv, cfg004.kv)\nAdded \"Work\" (auto005.kv, cfg005.kv)\n"
                   "Added \"Plain, no drivers\" (auto006.kv, cfg006.kv)\n");
         for (std::size_t i = 0; i < entries.size(); ++i) {

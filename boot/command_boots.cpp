@@ -43,7 +43,7 @@ int RunSettle(const Options& options, CommandOutput& output) {
         output.err += "The trial boot of " + what + " reached the start line; the boot files keep it.\n";
         return 0;
     }
-    const BootChange change = ChangeBootPair(pending->before);
+    const BootChange change = ChangeBootPair(pending->before, {}, HandEditsOf(options));
     if (change == BootChange::Failed) return 1;
     RemovePendingBoot();
     const std::string back = "The trial boot of " + what + " did not reach the start line; the boot files are back to " +

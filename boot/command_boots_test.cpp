@@ -64,7 +64,7 @@ TEST_F(BootsTest, AOneShotSelectIsUndoneByTheFirstKvAfterItsBoot) {
     Boot();
     r = Kv({"list"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "kv: The one-shot boot of " + workShown + " has run; the boot files are back to " + gamesShown +
+    EXPECT_EQ(r.err, "The one-shot boot of " + workShown + " has run; the boot files are back to " + gamesShown +
                          ".\n");
     EXPECT_EQ(Drive(), games);
     EXPECT_FALSE(fs::exists(home / "BOOTED.KV"));

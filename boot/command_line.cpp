@@ -75,7 +75,7 @@ constexpr const char kUsage[] =
     "  select NAME --trial    on trial, until kv settle\n"
     "  settle                 after a trial boot: keep the pair if the boot\n"
     "                         reached the start line, else put back the one\n"
-    "                         before; --restart\n"
+    "                         before; --restart and --discard as for select\n"
     "  menu export NAME...    one new entry pair offering the entries as a boot\n"
     "                         menu; --dialect msdos|freedos, --default NAME,\n"
     "                         --timeout SECONDS (0-90), --description TEXT\n"
@@ -330,7 +330,7 @@ constexpr Shape kShapes[] = {
     {"unlink", 1, 1, true, false, false, "", "", RunUnlink},
     {"rename", 2, 2, true, false, false, "", "", RunRename},
     {"show", 1, 1, true, false, false, "", "", RunShow},
-    {"settle", 0, 0, false, true, false, "", "", RunSettle},
+    {"settle", 0, 0, false, true, false, "--discard", "", RunSettle},
     {"export", 1, 2, false, false, false, "", "--flavour", RunExport},
     {"menu", 0, 65, false, false, false, "", "--dialect --default --timeout --description", RunMenu},
 };
@@ -479,7 +479,7 @@ int RunCommandLine(const std::vector<std::string>& given, CommandOutput& output)
     // finished), and a change of the boot files cut short is carried out.
     platform::RemoveLeftoverNewFiles({std::string(1, settings.bootDrive) + ":\\", HomePath("")});
     FinishBootChange();
-    if (auto undone = UndoOneShotAfterBoot()) output.err += "kv: " + Shown(*undone) + "\n";
+    if (auto undone = UndoOneShotAfterBoot()) output.err += Shown(*undone) + "\n";
     const Shape* shape = ShapeOf(options->command);
     const int status = shape->run != nullptr ? shape->run(*options, output) : Command(output).Run(*options);
     SetErrorSink({});

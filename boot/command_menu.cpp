@@ -61,7 +61,7 @@ int Export(const Options& options, CommandOutput& output) {
     const std::string* described = value("--description");
     auto added = ExportBootMenu(entries, menu, described ? Cp437Of(*described) : MenuDescription(entries));
     if (!added) return 1;
-    output.out += "Added " + AddedText(*added) + ", a boot menu of " + std::to_string(entries.size()) +
+    output.err += "Added " + AddedText(*added) + ", a boot menu of " + std::to_string(entries.size()) +
                   " entries; kv select it to boot with the menu.\n";
     return 0;
 }
@@ -75,7 +75,7 @@ int Import(const Options& options, CommandOutput& output) {
     if (!entry) return 1;
     auto added = ImportBootMenu(*entry);
     if (!added) return 1;
-    for (const AddedPair& pair : *added) output.out += "Added " + AddedText(pair) + "\n";
+    for (const AddedPair& pair : *added) output.err += "Added " + AddedText(pair) + "\n";
     return 0;
 }
 
