@@ -1,5 +1,6 @@
 // A drive set up by the host commands alone is the drive the same steps in the full-screen
-// program leave, file for file and byte for byte.
+// program leave, file for file and byte for byte: entries added, linked, selected, and a
+// program added, linked and run.
 #include <filesystem>
 #include <map>
 #include <string>
@@ -47,7 +48,8 @@ protected:
 
 TEST_F(HostCommandsProgramTest, ADriveSetUpByCommandsIsTheOneTheDialogsMake) {
     Seed();
-    // Add an entry pair, link it, add a program, link it to the pair, and select the pair.
+    // Add an entry pair, link it, add a program, link it to the pair, select the pair, and
+    // run the program.
     Menu('a', 'a');
     Then([this] {
         EXPECT_TRUE(ScreenHas("Description"));
@@ -71,9 +73,13 @@ TEST_F(HostCommandsProgramTest, ADriveSetUpByCommandsIsTheOneTheDialogsMake) {
     Menu('a', 's');
     ChooseFirst("Select An Autoexec.bat Entry");
     EXPECT_EQ(RunProgram(), 3);
+    // After the restart, the program is run from the list kv opens into.
+    ResetKolvaranState();
+    RegisterKolvaranClasses();
+    console.ClearScript();
+    ChooseFirst("Run A Program");
+    EXPECT_EQ(RunProgram(), 0);
     std::map<std::string, std::string> byDialogs = Files();
-    // The full-screen program's own traces: the run batch it leaves for the boot's batch file.
-    byDialogs.erase("kolvaran/kv.run");
 
     Seed();
     const std::vector<std::vector<std::string>> commands = {
@@ -83,6 +89,7 @@ TEST_F(HostCommandsProgramTest, ADriveSetUpByCommandsIsTheOneTheDialogsMake) {
         {"add", "program", "Doom", "--path", "C:\\GAMES\\DOOM.EXE", "--options", "-nosound"},
         {"link", "Doom", "Games", "EMS"},
         {"select", "Games"},
+        {"run", "Doom"},
     };
     for (const auto& args : commands) {
         CommandOutput output;
@@ -100,6 +107,7 @@ TEST_F(HostCommandsProgramTest, ADriveSetUpByCommandsIsTheOneTheDialogsMake) {
     }
     EXPECT_EQ(byCommands, byDialogs);
     EXPECT_EQ(byCommands.at("kolvaran/desc.kv").size(), 3 * 111u);
+    EXPECT_EQ(byCommands.count("kolvaran/tmp.run"), 1u) << "the run left no batch";
 }
 
 }  // namespace
