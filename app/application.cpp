@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/dialog_templates.h"
+#include "app/documents.h"
 #include "app/location_dialogs.h"
 #include "app/main_window.h"
 #include "app/menu_tables.h"
@@ -258,7 +259,11 @@ int CloseApplication(Window* w, MessageParam p1, MessageParam p2) {
         const std::string question = std::string("Exit ") + kProgramName + "?";
         if (!YesNoQuestion(question.c_str())) return 0;
     }
-    // A document kept open (its save question answered with Esc) keeps the program running.
+    // Every save question first: Esc at any of them keeps the program running with every
+    // window as it was.
+    std::vector<Window*> dropped;
+    if (!AskToSaveDocuments(w, dropped)) return 0;
+    DropChanges(w, dropped);
     if (!CloseAllDocuments(w)) return 0;
     PostMessage(nullptr, STOP, 0, 0);
     S.windowMenuFocus = nullptr;
@@ -460,6 +465,31 @@ void CreateStatusBarWindow(Window* application) {
                                application, nullptr, ATTR_SAVESELF);
     application->statusBarWindow = bar;
     if (bar != nullptr) bar->attributes |= ATTR_VISIBLE;
+}
+
+bool AskToSaveDocuments(Window* application, std::vector<Window*>& dropped) {
+    dropped.clear();
+    std::vector<Window*> documents;
+    for (Window* c = FirstChild(application); c != nullptr; c = NextSibling(application, c))
+        if (!IsFrameChild(c)) documents.push_back(c);
+    Window* focused = focusWindow;
+    for (Window* document : documents) {
+        bool drop = false;
+        if (!IsChildOf(application, document)) continue;
+        if (!SettleDocument(document, drop)) {
+            dropped.clear();
+            // Each question brought its document to the front; the user's own stays in front.
+            if (focused != nullptr && IsLiveWindow(focused)) SendMessage(focused, SETFOCUS, 1, 0);
+            return false;
+        }
+        if (drop) dropped.push_back(document);
+    }
+    return true;
+}
+
+void DropChanges(Window* application, const std::vector<Window*>& documents) {
+    for (Window* document : documents)
+        if (IsChildOf(application, document)) document->textModified = 0;
 }
 
 bool CloseAllDocuments(Window* application) {

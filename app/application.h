@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/window.h"
 #include "menus_dialogs/dialog.h"
@@ -50,6 +51,12 @@ void CreateMenuBarWindow(Window* application);
 void CreateStatusBarWindow(Window* application);
 // False when a document stayed open (its changed-text question was cancelled).
 bool CloseAllDocuments(Window* application);
+// The save questions of every changed document, asked before a command that ends the
+// program changes anything. False when one was cancelled (Esc): every window stays as it
+// was. `dropped`: the documents answered No, whose changes DropChanges gives up once the
+// command goes ahead, so that closing them asks nothing again.
+bool AskToSaveDocuments(Window* application, std::vector<Window*>& dropped);
+void DropChanges(Window* application, const std::vector<Window*>& documents);
 void FocusDocument(Window* application, int n);
 void PrepareWindowMenu(Window* window, Pulldown* pulldown);
 int WindowsDialogProc(Window* window, int message, MessageParam p1, MessageParam p2);

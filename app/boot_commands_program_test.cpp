@@ -30,6 +30,7 @@ TEST_F(BootCommandsTest, ARunThatCannotWriteItsWholeConfigurationChangesNoBootFi
                       RecordBytesByHand("Doom", "auto000.kv", "cfg000.kv", "prog000.kv", 0, ENTRY_PROGRAM));
     TestDrives::Write(c / "AUTOEXEC.BAT", "old autoexec\r\n");
     TestDrives::Write(c / "CONFIG.SYS", "old config\r\n");
+    PutWrittenByKolvaran(c, home);
     console.ClearScript();
     Then([this] {
         EXPECT_TRUE(ScreenHas("Doom"));

@@ -9,6 +9,8 @@
 #include "boot/catalogue.h"
 #include "app/command_hooks.h"
 #include "app/dialog_templates.h"
+#include "app/hand_edit_question.h"
+#include "app/main_window.h"
 #include "boot/entry_files.h"
 #include "boot/error_report.h"
 #include "boot/fixed_text.h"
@@ -133,7 +135,14 @@ int Select(const EntryKind& kind) {
     const std::string question = MissingFileQuestion(CheckEntriesOf(record));
     if (!question.empty() && !YesNoQuestion(question.c_str())) return 0;
 
-    const bool differs = ConfigurationDiffers(record);
+    // What another kv put in force since this one read the settings decides the restart.
+    ReloadNamesInForce();
+    const bool restart = ConfigurationDiffers(record);
+    HandEditDecision handEdits;
+    if (!DecideAboutHandEdits(*pair, handEdits)) return 0;
+    // A Select that restarts closes the documents: their questions come before any change,
+    // so that Esc at one leaves the boot files as they are.
+    if (restart && !ReadyToEndProgram()) return 0;
     Window* notice = nullptr;
     auto show = [&notice](std::int16_t type, bool begins) {
         if (begins) {
@@ -143,7 +152,8 @@ int Select(const EntryKind& kind) {
             notice = nullptr;
         }
     };
-    if (ChangeBootPair(*pair, show) == BootChange::Failed) return 0;
+    bool differs = restart;
+    if (ChangeToRecord(record, kind.type == ENTRY_CONFIG, show, handEdits, &differs) == BootChange::Failed) return 0;
     return differs ? 3 : 1;
 }
 

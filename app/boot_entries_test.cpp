@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "boot/home_fixture.h"
 #include "app/boot_entries.h"
 #include "app/command_fixture.h"
 #include "app/programs.h"
@@ -338,6 +339,7 @@ TEST_F(BootEntryTest, SelectWritesTheBootFilesAndTellsWhetherTheConfigurationCha
         Write("kolvaran/cfg001.kv", c1);
         Write("AUTOEXEC.BAT", oldAutoexec);
         Write("CONFIG.SYS", oldConfig);
+        PutWrittenByKolvaran(driveC, driveC / "kolvaran");
         ResetSettings();
         SetFieldText(settings.currentAutoexec, k.currentAutoexec);
         SetFieldText(settings.currentConfig, k.currentConfig);

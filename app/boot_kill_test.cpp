@@ -40,6 +40,7 @@ protected:
                           RecordBytesByHand("Games", "auto000.kv", "cfg000.kv", "", 0, ENTRY_AUTOEXEC) +
                               RecordBytesByHand("Doom", "auto000.kv", "cfg000.kv", "prog000.kv", 111, ENTRY_PROGRAM));
         PutSettingsInForce(home / "Kolvaran.cfg", "auto001.kv", "cfg001.kv");
+        PutWrittenByKolvaran(c, home);
     }
 
     void Restart() {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "boot/home_fixture.h"
 #include "app/kolvaran_fixture.h"
 #include "boot/command_line.h"
 #include "boot/command_line_fixture.h"
@@ -15,7 +16,10 @@ using namespace command_drive;
 
 class CommandAndScreenTest : public KolvaranFixture {
 protected:
-    CommandAndScreenTest() { SeedDrive(c); }
+    CommandAndScreenTest() {
+        SeedDrive(c);
+        PutWrittenByKolvaran(c, home);
+    }
     int Kv(std::vector<std::string> args) {
         CommandOutput output;
         const int status = RunCommandLine(args, output);

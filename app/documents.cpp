@@ -244,18 +244,28 @@ SaveAnswer AskToSave(Window* window) {
 // text is saved or the user answers No, so a save that fails or is cancelled loses nothing.
 // Esc (or closing the box) keeps the document open with its text: the close is refused.
 int CloseDocument(Window* window, MessageParam p1, MessageParam p2) {
-    while (window->textModified != 0) {
-        SendMessage(window, SETFOCUS, 1, 0);
-        const SaveAnswer answer = AskToSave(window);
-        if (answer == SaveAnswer::Cancel) return 0;
-        if (answer == SaveAnswer::No) break;
-        SaveDocument(window, 0);
-    }
+    bool dropped = false;
+    if (!SettleDocument(window, dropped)) return 0;
     ForgetPath(window);
     return DefaultProc(window, CLOSE_WINDOW, p1, p2);
 }
 
 }  // namespace
+
+bool SettleDocument(Window* window, bool& dropped) {
+    dropped = false;
+    while (window->textModified != 0) {
+        SendMessage(window, SETFOCUS, 1, 0);
+        const SaveAnswer answer = AskToSave(window);
+        if (answer == SaveAnswer::Cancel) return false;
+        if (answer == SaveAnswer::No) {
+            dropped = true;
+            return true;
+        }
+        SaveDocument(window, 0);
+    }
+    return true;
+}
 
 void SetSearchCommandHandler(SearchCommandHandler handler) { searchHandler = handler; }
 

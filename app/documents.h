@@ -28,6 +28,10 @@ void OpenDocumentFile(Window* application, const std::string& path);
 void SaveDocument(Window* document);
 // ID_SAVEAS: the focused document under a name chosen with the save dialog.
 void SaveDocumentAs(Window* document);
+// The question closing a changed document asks, until it is saved or the user answers No
+// (`dropped`: its changes are to be given up). False when it was cancelled: nothing
+// changes then.
+bool SettleDocument(Window* document, bool& dropped);
 // ID_PRINT, ID_PRINTSETUP and the printing box's ID_CANCEL: PrintDocument, PrinterSetup and
 // CancelPrinting in app/printing.h.
 

@@ -72,6 +72,12 @@ TEST_F(HostCommandsProgramTest, ADriveSetUpByCommandsIsTheOneTheDialogsMake) {
     ChooseFirst("Link - Config.sys");
     Menu('a', 's');
     ChooseFirst("Select An Autoexec.bat Entry");
+    // The boot file lacks the start line its entry was given, so it counts as changed by
+    // hand: replaced unkept, as select --discard does below.
+    Then([this] {
+        EXPECT_TRUE(ScreenHas("AUTOEXEC.BAT was changed by hand"));
+        console.Type("n");
+    });
     EXPECT_EQ(RunProgram(), 3);
     // After the restart, the program is run from the list kv opens into.
     ResetKolvaranState();
@@ -88,7 +94,7 @@ TEST_F(HostCommandsProgramTest, ADriveSetUpByCommandsIsTheOneTheDialogsMake) {
         {"link", "Games", "EMS"},
         {"add", "program", "Doom", "--path", "C:\\GAMES\\DOOM.EXE", "--options", "-nosound"},
         {"link", "Doom", "Games", "EMS"},
-        {"select", "Games"},
+        {"select", "Games", "--discard"},
         {"run", "Doom"},
     };
     for (const auto& args : commands) {

@@ -1,8 +1,10 @@
 #include "app/main_window.h"
 
 #include <string>
+#include <vector>
 
 #include "boot/catalogue.h"
+#include "app/application.h"
 #include "app/boot_entries.h"
 #include "app/documents.h"
 #include "boot/fixed_text.h"
@@ -23,6 +25,9 @@ constexpr const char* kCredits =
     "AUTOEXEC.BAT and CONFIG.SYS, programs that\n"
     "need them, and an editor for them all.";
 
+// The documents answered No by the save questions asked before the command now under way.
+std::vector<Window*> droppedDocuments;
+
 // A close cancelled by a document kept open: the program goes on, so nothing it leaves for
 // the boot batch may name a program run, and leaving asks the exit question again.
 void KeepRunning() {
@@ -37,6 +42,8 @@ void KeepRunning() {
 void CloseAndRestart(Window* application) {
     if (exitRequested == 1) WriteExitRunBatch();
     exitRequested = 0;
+    DropChanges(application, droppedDocuments);
+    droppedDocuments.clear();
     SendMessage(application, CLOSE_WINDOW, 0, 0);
     if (mainWindowState.applicationWindow != nullptr) {
         KeepRunning();
@@ -53,7 +60,16 @@ void ShowConfiguration() {
 
 }  // namespace
 
-void ResetMainWindowState() { mainWindowState = MainWindowState{}; }
+void ResetMainWindowState() {
+    mainWindowState = MainWindowState{};
+    droppedDocuments.clear();
+}
+
+bool ReadyToEndProgram() {
+    droppedDocuments.clear();
+    Window* application = mainWindowState.applicationWindow;
+    return application == nullptr || AskToSaveDocuments(application, droppedDocuments);
+}
 
 void RestartFromApplication() { throw MachineRestartRequest{}; }
 
@@ -78,6 +94,7 @@ int MainWindowProc(Window* w, int message, MessageParam p1, MessageParam p2) {
         case ID_AUTOEXEC:
             SetListTitle("Select An Autoexec.bat Entry");
             if (SelectAutoexec() == 3) CloseAndRestart(w);
+            droppedDocuments.clear();
             return 1;
         case ID_AUTOLINK: LinkAutoexecToConfig(); return 1;
         case ID_AUTOUNLINK: UnlinkAutoexecFromConfig(); return 1;
@@ -92,6 +109,7 @@ int MainWindowProc(Window* w, int message, MessageParam p1, MessageParam p2) {
         case ID_CONFIGEXEC:
             SetListTitle("Select A Config.sys Entry");
             if (SelectConfig() == 3) CloseAndRestart(w);
+            droppedDocuments.clear();
             return 1;
         case ID_CONFIGLINK: LinkConfigToAutoexec(); return 1;
         case ID_CONFIGUNLINK: UnlinkConfigFromAutoexec(); return 1;
@@ -104,12 +122,15 @@ int MainWindowProc(Window* w, int message, MessageParam p1, MessageParam p2) {
             return 1;
         case ID_PROGEXEC: {
             const int result = RunProgram();
+            if (result == 0) droppedDocuments.clear();
             if (result == 1 || result == 3) {
                 exitRequested = 0;
                 if (result == 3) {
                     CloseAndRestart(w);
                     return 1;
                 }
+                DropChanges(w, droppedDocuments);
+                droppedDocuments.clear();
                 SendMessage(w, CLOSE_WINDOW, 0, 0);  // the window is gone after this
                 if (mainWindowState.applicationWindow != nullptr) KeepRunning();
             }
@@ -121,7 +142,7 @@ int MainWindowProc(Window* w, int message, MessageParam p1, MessageParam p2) {
         case ID_PROGLINK: LinkProgram(); return 1;
 
         case ID_REBOOT:
-            if (YesNoQuestion("       Reboot?")) CloseAndRestart(w);
+            if (YesNoQuestion("       Reboot?") && ReadyToEndProgram()) CloseAndRestart(w);
             return 1;
         case ID_CANCEL: CancelPrinting(); return 1;
         case ID_SHOWAC: ShowConfiguration(); return 1;

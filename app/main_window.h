@@ -24,6 +24,11 @@ void ResetMainWindowState();
 
 int MainWindowProc(Window* window, int message, MessageParam p1, MessageParam p2);
 
+// Before a Select, a program run or a Reboot changes anything: the save questions of the
+// changed documents (Esc at one: false, and the command must change nothing). The answers
+// hold for the close that follows.
+bool ReadyToEndProgram();
+
 // A restart ends the program from deep inside its loops: it is thrown once the application
 // window is closed and caught by the program entry, which leaves every loop at once, writes
 // nothing more and restarts the machine.

@@ -7,10 +7,14 @@
 #include "boot/dos_side.h"
 #include "app/command_hooks.h"
 #include "app/dialog_templates.h"
+#include "app/hand_edit_question.h"
+#include "app/main_window.h"
 #include "boot/error_report.h"
 #include "boot/fixed_text.h"
 #include "app/list_dialogs.h"
+#include "boot/entry_files.h"
 #include "boot/program_file.h"
+#include "boot/settings.h"
 #include "core/command_ids.h"
 #include "menus_dialogs/message_box.h"
 
@@ -135,7 +139,17 @@ void UnlinkConfigFromProgram() { UnlinkFromProgram(&CatalogueRecord::configFile,
 int RunProgram() {
     SetListTitle("Run A Program");
     if (!ChooseProgram()) return 0;
-    return ArmChosenProgram([](const std::vector<BootFinding>& missing) {
-        return YesNoQuestion(MissingFileQuestion(missing, "Run").c_str()) != 0;
-    });
+    return ArmChosenProgram(
+        [](const std::vector<BootFinding>& missing) {
+            return YesNoQuestion(MissingFileQuestion(missing, "Run").c_str()) != 0;
+        },
+        // Every question before anything is written: Cancel or Esc at one runs nothing.
+        [](HandEditDecision& handEdits) {
+            ReloadNamesInForce();
+            if (ConfigurationDiffers(catalogue.programRecord)) {
+                auto pair = PairOfRecord(catalogue.programRecord);  // one that cannot be read is reported
+                if (!pair || !DecideAboutHandEdits(*pair, handEdits)) return false;
+            }
+            return ReadyToEndProgram();
+        });
 }

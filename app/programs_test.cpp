@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "boot/home_fixture.h"
 #include "app/command_fixture.h"
 #include "app/programs.h"
 #include "core/command_ids.h"
@@ -285,6 +286,7 @@ TEST_F(ProgramTest, RunWritesTheRunBatchAndTheProgramsConfiguration) {
         Write("kolvaran/auto002.kv", Dos("C:\\DOS\\MOUSE.COM\n"));
         Write("AUTOEXEC.BAT", oldAutoexec);
         Write("CONFIG.SYS", oldConfig);
+        PutWrittenByKolvaran(driveC, driveC / "kolvaran");
         ResetSettings();
         SetFieldText(settings.currentAutoexec, k.currentAutoexec);
         SetFieldText(settings.currentConfig, k.currentConfig);

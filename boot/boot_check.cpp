@@ -139,7 +139,7 @@ std::vector<BootFinding> CheckBootText(std::int16_t kind, std::string_view file,
     std::string_view text = bytes.substr(0, end);
     int line = 1;
     std::size_t start = 0;
-    std::string path;  // as the lines so far set PATH
+    BatchVariables variables;  // as the lines so far set them
     while (start < text.size()) {
         std::size_t lf = text.find('\n', start);
         const bool last = lf == std::string_view::npos;
@@ -159,7 +159,7 @@ std::vector<BootFinding> CheckBootText(std::int16_t kind, std::string_view file,
         const bool plain = raw.find('\0') == std::string_view::npos;
         if (plain && batch && !Trim(raw).empty() && UpperText(AutoexecProgram(raw)) != "REM") {
             if (auto percent = LonePercent(raw)) add(line, *percent);
-            if (auto bare = BareNameNotFound(raw, path)) add(line, *bare);
+            if (auto bare = BareNameNotFound(raw, variables)) add(line, *bare);
         }
         if (kvLine.kind == StartLineKind::Old && plain) {
             // kv is a program of the host: DOS finds no KV.EXE unless one is really there.

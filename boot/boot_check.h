@@ -1,10 +1,13 @@
 // Checks of boot files and entry files before they boot: every file that a CONFIG.SYS names
-// by DEVICE=, DEVICEHIGH=, INSTALL= or SHELL=, and every program an AUTOEXEC.BAT starts by
-// its path (after LH, LOADHIGH or CALL too), exists on the mapped drives; the lines end with
-// CR LF, there is no NUL byte and nothing after a Ctrl+Z.
+// by DEVICE=, DEVICEHIGH=, INSTALL=, SHELL= or SHELLHIGH= (FreeDOS's "1?" and "!" before
+// them too), and every program an AUTOEXEC.BAT starts by its path (after LH, LOADHIGH or
+// CALL too) or by a bare name along its PATH, exists on the mapped drives; the lines end
+// with CR LF, are no longer than DOS reads, hold no NUL byte or lone %, and nothing follows
+// a Ctrl+Z. The old start line, which DOS cannot run, is a finding of its own.
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,10 +55,15 @@ std::string_view AutoexecProgram(std::string_view line, std::string_view* argume
 std::optional<std::string> MissingNamedFile(std::string_view written, bool program);
 // A % in a batch line that is no %%, %0 to %9 or %NAME%: DOS drops it.
 std::optional<std::string> LonePercent(std::string_view line);
+// The variables the lines of a batch file have set so far, by upper-case name (PATH among
+// them); nothing for a value that named one they did not set.
+struct BatchVariables {
+    std::map<std::string, std::optional<std::string>> values;
+};
 // A batch line that runs a program by a bare name that neither the root of the boot drive
-// nor a folder of `path` holds (COMMAND.COM's own commands aside). A line that sets PATH
-// changes `path` instead.
-std::optional<std::string> BareNameNotFound(std::string_view line, std::string& path);
+// nor a folder of the PATH holds (COMMAND.COM's own commands aside; nothing when the PATH
+// cannot be known). A line that sets a variable sets it in `variables` instead.
+std::optional<std::string> BareNameNotFound(std::string_view line, BatchVariables& variables);
 
 // A DOS path as shown to people: the host's spelling of what exists, the drive in upper case.
 std::string ShownPath(std::string_view dosPath);

@@ -37,40 +37,54 @@ bool Internal(std::string_view word) {
     return false;
 }
 
-// PATH's value after "PATH", "PATH=", "PATH;" or "SET PATH=", with %PATH% standing for the
-// value before; false for any other line.
-bool PathSet(std::string_view line, std::string& path) {
+// "SET NAME=value", "PATH value", "PATH=value" or "PATH;": the upper-case name and the value
+// as written; false for any other line ("PATH" alone shows it).
+bool Assignment(std::string_view line, std::string& name, std::string_view& value) {
     std::string_view rest = Trim(line);
     if (!rest.empty() && rest.front() == '@') rest.remove_prefix(1);
-    std::string upper = UpperText(rest);
+    const std::string upper = UpperText(rest);
     if (upper.starts_with("SET ")) {
         rest = Trim(rest.substr(4));
-        upper = UpperText(rest);
-        if (!upper.starts_with("PATH")) return false;
-        rest.remove_prefix(4);
-        rest = Trim(rest);
-        if (rest.empty() || rest.front() != '=') return false;
-    } else if (upper.starts_with("PATH")) {
-        rest.remove_prefix(4);
-        if (!rest.empty() && rest.front() != ' ' && rest.front() != '\t' && rest.front() != '=' && rest.front() != ';')
-            return false;
-        rest = Trim(rest);
-        if (rest.empty()) return false;  // PATH alone shows it
-    } else {
+        const std::size_t equals = rest.find('=');
+        if (equals == std::string_view::npos || equals == 0) return false;
+        name = UpperText(Trim(rest.substr(0, equals)));
+        value = rest.substr(equals + 1);
+        return true;
+    }
+    if (!upper.starts_with("PATH")) return false;
+    rest.remove_prefix(4);
+    if (rest.empty() || (rest.front() != ' ' && rest.front() != '\t' && rest.front() != '=' && rest.front() != ';'))
         return false;
-    }
-    if (!rest.empty() && (rest.front() == '=' || rest.front() == ';')) rest.remove_prefix(1);
-    std::string value;
-    for (std::size_t at = 0; at < rest.size();) {
-        if (UpperText(rest.substr(at, 6)) == "%PATH%") {
-            value += path;
-            at += 6;
-        } else {
-            value += rest[at++];
-        }
-    }
-    path = std::string(Trim(value));
+    rest = Trim(rest);
+    if (rest.empty()) return false;
+    if (rest.front() == '=' || rest.front() == ';') rest.remove_prefix(1);
+    name = "PATH";
+    value = rest;
     return true;
+}
+
+// The value with each %NAME% replaced; nothing when it names a variable the lines before
+// did not set (CONFIG.SYS or a boot menu may have) or a batch argument.
+std::optional<std::string> Expanded(std::string_view raw, const BatchVariables& variables) {
+    std::string value;
+    for (std::size_t at = 0; at < raw.size(); ++at) {
+        if (raw[at] != '%') {
+            value += raw[at];
+            continue;
+        }
+        if (at + 1 < raw.size() && raw[at + 1] == '%') {
+            value += '%';
+            ++at;
+            continue;
+        }
+        const std::size_t close = raw.find('%', at + 1);
+        if (close == std::string_view::npos) continue;  // dropped by DOS
+        const auto known = variables.values.find(UpperText(raw.substr(at + 1, close - at - 1)));
+        if (known == variables.values.end() || !known->second) return std::nullopt;
+        value += *known->second;
+        at = close;
+    }
+    return std::string(Trim(value));
 }
 
 }  // namespace
@@ -90,12 +104,20 @@ std::optional<std::string> LonePercent(std::string_view line) {
     return std::nullopt;
 }
 
-std::optional<std::string> BareNameNotFound(std::string_view line, std::string& path) {
-    if (PathSet(line, path)) return std::nullopt;
+std::optional<std::string> BareNameNotFound(std::string_view line, BatchVariables& variables) {
+    std::string name;
+    std::string_view value;
+    if (Assignment(line, name, value)) {
+        variables.values[name] = Expanded(value, variables);
+        return std::nullopt;
+    }
     const std::string_view program = AutoexecProgram(line);
     if (program.empty() || program.front() == ':' || program.find_first_of("%\\:") != std::string_view::npos ||
         Internal(program))
         return std::nullopt;
+    const auto set = variables.values.find("PATH");
+    if (set != variables.values.end() && !set->second) return std::nullopt;  // a PATH we cannot know
+    const std::string path = set == variables.values.end() ? std::string() : *set->second;
     // The boot runs in the root of the boot drive, which DOS searches before the PATH.
     const std::string root = std::string(1, static_cast<char>(settings.bootDrive & ~0x20)) + ":";
     std::vector<std::string> folders = {root};
@@ -106,7 +128,7 @@ std::optional<std::string> BareNameNotFound(std::string_view line, std::string& 
         at = end + 1;
     }
     for (const std::string& folder : folders) {
-        // A folder of another drive without its drive is looked up on the boot drive.
+        // A folder without its drive is looked up on the boot drive.
         if (!MissingNamedFile(folder + "\\" + std::string(program), true)) return std::nullopt;
     }
     return "runs " + std::string(program) + ", which is in no folder of the PATH (" +

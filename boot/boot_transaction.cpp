@@ -2,8 +2,11 @@
 
 #include <array>
 
+#include "boot/entry_files.h"
 #include "boot/error_report.h"
 #include "boot/fixed_text.h"
+#include "boot/hand_edits.h"
+#include "boot/home_lock.h"
 #include "boot/settings.h"
 #include "platform/dos_files.h"
 
@@ -11,6 +14,7 @@ namespace {
 
 constexpr std::string_view kIntentMagic = "KVBOOTI1";
 constexpr std::string_view kKeptMagic = "KVBOOTK1";
+constexpr std::string_view kWrittenMagic = "KVBOOTW1";
 
 // ------------------------------------------------------------------ the stored records
 
@@ -128,7 +132,7 @@ bool SaveNames(const BootPair& pair) {
     const FileNameField autoexec = settings.currentAutoexec, config = settings.currentConfig;
     settings.currentAutoexec = pair.currentAutoexec;
     settings.currentConfig = pair.currentConfig;
-    if (SaveSettings()) return true;
+    if (SaveSettingsWithNames()) return true;
     // The file kept what it held, and so does the record in memory.
     settings.currentAutoexec = autoexec;
     settings.currentConfig = config;
@@ -144,6 +148,73 @@ constexpr BootFile kBootFiles[] = {
     {ENTRY_AUTOEXEC, &BootPair::autoexec, AutoexecBootPath},
     {ENTRY_CONFIG, &BootPair::config, ConfigBootPath},
 };
+
+// One boot file as written.rec has it: 0 none was there, 1 these bytes, 2 not known (no
+// change of ours has written that file yet).
+struct WrittenFile {
+    std::uint8_t state = 2;
+    std::uint64_t size = 0;
+    std::uint64_t sum = 0;
+    bool operator==(const WrittenFile&) const = default;
+};
+
+WrittenFile WrittenOf(const std::optional<std::string>& bytes) {
+    if (!bytes) return {0, 0, 0};
+    return {1, bytes->size(), Checksum(*bytes)};
+}
+
+void PutWritten(Writer& out, const std::array<WrittenFile, 2>& files) {
+    out.Text(kWrittenMagic);
+    for (const WrittenFile& file : files) {
+        out.Byte(file.state);
+        out.Int(file.size, 4);
+        out.Int(file.sum, 8);
+    }
+}
+
+// Nothing when the record is damaged.
+std::optional<std::array<WrittenFile, 2>> GetWritten(std::span<const std::uint8_t> bytes) {
+    Reader in(bytes);
+    if (!in.Magic(kWrittenMagic)) return std::nullopt;
+    std::array<WrittenFile, 2> files;
+    for (WrittenFile& file : files) {
+        file.state = static_cast<std::uint8_t>(in.Int(1));
+        file.size = in.Int(4);
+        file.sum = in.Int(8);
+        if (file.state > 2) in.Fail();
+    }
+    if (!in.Done()) return std::nullopt;
+    return files;
+}
+
+// What written.rec says after the change of the intent: a file this change replaces has
+// its new bytes; the other keeps what the record said of it, since a hand edit of a file
+// left alone must still count as one later.
+std::string WrittenAfter(const BootIntent& intent) {
+    std::array<WrittenFile, 2> files;
+    if (auto stored = ReadBinary(HomePath(WRITTEN_RECORD_FILE)))
+        if (auto old = GetWritten(stored::AsBytes(*stored))) files = *old;
+    const std::optional<std::string> BootPair::* bytes[] = {&BootPair::autoexec, &BootPair::config};
+    for (std::size_t i = 0; i < files.size(); ++i)
+        if (intent.after.*(bytes[i]) != intent.before.*(bytes[i])) files[i] = WrittenOf(intent.after.*(bytes[i]));
+    Writer out;
+    PutWritten(out, files);
+    return out.Take();
+}
+
+// Which files of `now` a change to `wanted` replaces.
+bool Replaces(const BootPair& now, const BootPair& wanted, std::optional<std::string> BootPair::* file) {
+    return now.*file != wanted.*file;
+}
+
+// The hand edits a change from `now` to `wanted` must ask about: every edited file, when
+// the change replaces at least one of them (the pair is kept together); else none.
+HandEdits EditsAtStake(const BootPair& now, const BootPair& wanted) {
+    HandEdits edits = FindHandEdits(now);
+    const bool replaced = (edits.autoexec && Replaces(now, wanted, &BootPair::autoexec)) ||
+                          (edits.config && Replaces(now, wanted, &BootPair::config));
+    return replaced ? edits : HandEdits{};
+}
 
 // The steps after the intent record, from `before` to `after`: the boot files that differ,
 // the records, the kept pair, and the intent record removed. The path of the first write
@@ -163,6 +234,8 @@ std::optional<std::string> CarryOut(const BootIntent& intent, const BootWriteNot
     if (!platform::ReplaceFile(HomePath(KEPT_RECORD_FILE), EncodeKeptRecord(intent.before),
                                platform::FileType::Binary))
         return HomePath(KEPT_RECORD_FILE);
+    if (!platform::ReplaceFile(HomePath(WRITTEN_RECORD_FILE), WrittenAfter(intent), platform::FileType::Binary))
+        return HomePath(WRITTEN_RECORD_FILE);
     if (!platform::DeleteFile(HomePath(BOOT_INTENT_FILE))) return HomePath(BOOT_INTENT_FILE);
     return std::nullopt;
 }
@@ -244,13 +317,29 @@ std::optional<BootPair> DecodeKeptPair(std::span<const std::uint8_t> record,
     return pair;
 }
 
-BootChange ChangeBootPair(const BootPair& wanted, const BootWriteNotice& notice) {
-    const BootIntent intent{CurrentBootPair(), wanted};
+BootChange ChangeBootPair(const BootPair& wanted, const BootWriteNotice& notice, const HandEditDecision& handEdits) {
+    HomeLock lock;
+    if (lock.Refused()) return BootChange::Failed;
+    // Another kv may have changed the pair since this one read the settings.
+    ReloadNamesInForce();
+    BootIntent intent{CurrentBootPair(), wanted};
     if (wanted.autoexec == intent.before.autoexec && wanted.config == intent.before.config) {
         if (wanted == intent.before) return BootChange::Unchanged;
         if (SaveNames(wanted)) return BootChange::Unchanged;
         ReportError("Cannot write " + SettingsPath());
         return BootChange::Failed;
+    }
+    const HandEdits edits = EditsAtStake(intent.before, wanted);
+    const bool discarded = handEdits.choice == HandEditChoice::Discard && (!handEdits.shown || *handEdits.shown == edits);
+    if (edits.Any() && !discarded) {
+        std::string told;
+        if (!KeepHandEdits(edits, intent.before, told)) return BootChange::Failed;
+        ReportNote(told);
+        // A kept file that this change leaves in place is now held by its new entry.
+        if (edits.autoexec && !Replaces(intent.before, wanted, &BootPair::autoexec))
+            intent.after.currentAutoexec = intent.before.currentAutoexec;
+        if (edits.config && !Replaces(intent.before, wanted, &BootPair::config))
+            intent.after.currentConfig = intent.before.currentConfig;
     }
     if (!platform::ReplaceFile(HomePath(BOOT_INTENT_FILE), EncodeBootIntent(intent), platform::FileType::Binary)) {
         ReportError("Cannot write " + HomePath(BOOT_INTENT_FILE));
@@ -265,6 +354,9 @@ BootChange ChangeBootPair(const BootPair& wanted, const BootWriteNotice& notice)
 }
 
 void FinishBootChange() {
+    // The intent record of a change another process is making right now is no leftover.
+    HomeLock lock;
+    if (lock.Refused()) return;
     const std::string path = HomePath(BOOT_INTENT_FILE);
     auto bytes = ReadBinary(path);
     if (!bytes) return;
@@ -274,6 +366,7 @@ void FinishBootChange() {
         return;
     }
     if (auto failed = CarryOut(*intent, {})) ReportError("Cannot write " + *failed);
+    ReloadNamesInForce();
 }
 
 std::optional<BootPair> KeptBootPair(std::string* why) {
@@ -316,4 +409,34 @@ std::optional<BootPair> PairOfRecord(const CatalogueRecord& record, bool configF
         pair.*(entry.current) = *entry.name;
     }
     return pair;
+}
+
+BootChange ChangeToRecord(const CatalogueRecord& record, bool configFirst, const BootWriteNotice& notice,
+                          const HandEditDecision& handEdits, bool* differs) {
+    HomeLock lock;
+    if (lock.Refused()) return BootChange::Failed;
+    ReloadNamesInForce();
+    if (differs != nullptr) *differs = ConfigurationDiffers(record);
+    auto pair = PairOfRecord(record, configFirst);
+    if (!pair) return BootChange::Failed;
+    return ChangeBootPair(*pair, notice, handEdits);
+}
+
+HandEdits HandEditsBefore(const BootPair& wanted) {
+    ReloadNamesInForce();
+    return EditsAtStake(CurrentBootPair(), wanted);
+}
+
+std::string EncodeWrittenRecord(const BootPair& written) {
+    Writer out;
+    PutWritten(out, {WrittenOf(written.autoexec), WrittenOf(written.config)});
+    return out.Take();
+}
+
+bool WrittenByLastChange(std::span<const std::uint8_t> record, std::int16_t kind,
+                         const std::optional<std::string>& bytes) {
+    auto files = GetWritten(record);
+    if (!files) return false;
+    const WrittenFile& file = (*files)[kind == ENTRY_CONFIG ? 1 : 0];
+    return file.state != 2 && file == WrittenOf(bytes);
 }

@@ -54,6 +54,25 @@ std::optional<BootPair> DecodeKeptPair(std::span<const std::uint8_t> record,
                                        const std::optional<std::string>& autoexec,
                                        const std::optional<std::string>& config);
 
+// The boot files that were changed by hand since Kolvaran wrote them (hand_edits.h): their
+// bytes, nothing for a file that was not.
+struct HandEdits {
+    std::optional<std::string> autoexec;
+    std::optional<std::string> config;
+    bool Any() const { return autoexec.has_value() || config.has_value(); }
+    bool operator==(const HandEdits&) const = default;
+};
+
+// What a replacement does with a boot file changed by hand: the caller decides (the host
+// commands keep it unless told --discard; the full-screen program asks).
+enum class HandEditChoice { Keep, Discard };
+struct HandEditDecision {
+    HandEditChoice choice = HandEditChoice::Keep;
+    // Discard gives up only the edits the user was shown; a file changed by hand again
+    // since is kept all the same. Nothing: whatever is found.
+    std::optional<HandEdits> shown;
+};
+
 enum class BootChange {
     Failed,     // reported; the boot files and the records are as they were
     Unchanged,  // the boot files already held the wanted bytes (the records may have changed)
@@ -63,9 +82,33 @@ enum class BootChange {
 // the write begins (true) or has ended.
 using BootWriteNotice = std::function<void(std::int16_t kind, bool begins)>;
 
-// Makes `wanted` the boot files and the records in force. A write that fails is reported
-// ("Cannot write PATH") and everything written is put back.
-BootChange ChangeBootPair(const BootPair& wanted, const BootWriteNotice& notice = {});
+// Makes `wanted` the boot files and the records in force, holding the home's lock (a
+// refusal is reported and changes nothing). A boot file about to be replaced that was
+// changed by hand is first kept as an entry unless the decision discards it; the user is
+// told through ReportNote. A write that fails is reported ("Cannot write PATH") and
+// everything written is put back.
+BootChange ChangeBootPair(const BootPair& wanted, const BootWriteNotice& notice = {},
+                          const HandEditDecision& handEdits = {});
+
+// The Select or program run of a record as one step under the home's lock: the records in
+// force as the settings file has them now, the pair of the record (PairOfRecord), the
+// change. `differs` says whether the record's configuration was not in force (a restart
+// is needed), judged under the same lock.
+BootChange ChangeToRecord(const CatalogueRecord& record, bool configFirst, const BootWriteNotice& notice,
+                          const HandEditDecision& handEdits, bool* differs = nullptr);
+
+// The boot files a change would replace that were changed by hand: what the full-screen
+// program asks about before it changes anything.
+HandEdits HandEditsBefore(const BootPair& wanted);
+
+// written.rec: the length and checksum of each boot file the last change wrote, so that
+// a later change can tell Kolvaran's bytes from a hand edit.
+constexpr const char WRITTEN_RECORD_FILE[] = "written.rec";
+std::string EncodeWrittenRecord(const BootPair& written);
+// Whether `bytes` are what the record says the last change wrote as the file of the kind
+// (ENTRY_AUTOEXEC, ENTRY_CONFIG). A damaged record says no.
+bool WrittenByLastChange(std::span<const std::uint8_t> record, std::int16_t kind,
+                         const std::optional<std::string>& bytes);
 
 // At start: an intent record left by a kill is carried out to its end (a failure is
 // reported and the record stays for the next start). A damaged intent record, which no

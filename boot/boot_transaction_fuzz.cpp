@@ -1,5 +1,5 @@
-// Any intent record or kept-pair record: taken whole or not at all, and what is taken
-// encodes back to a record that reads the same.
+// Any intent record, kept-pair record or written record: taken whole or not at all, and
+// what is taken encodes back to a record that reads the same.
 #include <cstdint>
 #include <cstdlib>
 
@@ -25,6 +25,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                      reinterpret_cast<const std::uint8_t*>(record.data()), record.size()),
                                  file, config) == kept);
         }
+    }
+    // A written record that says a file was written says so of exactly those bytes.
+    for (std::int16_t kind : {ENTRY_AUTOEXEC, ENTRY_CONFIG}) {
+        if (!WrittenByLastChange(bytes, kind, file)) continue;
+        BootPair pair;
+        (kind == ENTRY_AUTOEXEC ? pair.autoexec : pair.config) = file;
+        const std::string record = EncodeWrittenRecord(pair);
+        Check(WrittenByLastChange(std::span<const std::uint8_t>(
+                                      reinterpret_cast<const std::uint8_t*>(record.data()), record.size()),
+                                  kind, file));
+        Check(!WrittenByLastChange(bytes, kind, std::string("ECHO!\r\n")));
     }
     return 0;
 }

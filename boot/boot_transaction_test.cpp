@@ -25,6 +25,9 @@ FileNameField Name(const char* text) {
     return field;
 }
 
+// The transaction's own steps, without the keeping of hand edits (hand_edits_test.cpp).
+const HandEditDecision kDiscard{HandEditChoice::Discard, std::nullopt};
+
 BootPair Pair(std::optional<std::string> autoexec, std::optional<std::string> config, const char* a, const char* c) {
     return BootPair{std::move(autoexec), std::move(config), Name(a), Name(c)};
 }
@@ -44,7 +47,7 @@ TEST_F(BootTransactionTest, AChangeReplacesThePairRecordsItAndKeepsTheReplacedPa
     Boot("old a\r\n", "old c\r\n");
     SetFieldText(settings.currentAutoexec, "auto001.kv");
     SetFieldText(settings.currentConfig, "cfg001.kv");
-    EXPECT_EQ(ChangeBootPair(Pair("new a\r\n", "new c\r\n", "auto000.kv", "cfg000.kv")), BootChange::Changed);
+    EXPECT_EQ(ChangeBootPair(Pair("new a\r\n", "new c\r\n", "auto000.kv", "cfg000.kv"), {}, kDiscard), BootChange::Changed);
     EXPECT_EQ(Drive(), "new a\r\n/new c\r\n");
     EXPECT_EQ(EntriesInForce(TestDrives::Read(home / "Kolvaran.cfg")), "auto000.kv|cfg000.kv");
     EXPECT_EQ(TestDrives::Read(home / "lastboot.bat"), "old a\r\n");
@@ -53,16 +56,16 @@ TEST_F(BootTransactionTest, AChangeReplacesThePairRecordsItAndKeepsTheReplacedPa
     EXPECT_EQ(KeptBootPair(), Pair("old a\r\n", "old c\r\n", "auto001.kv", "cfg001.kv"));
 
     // The same bytes again replace nothing: the kept pair stays.
-    EXPECT_EQ(ChangeBootPair(Pair("new a\r\n", "new c\r\n", "auto000.kv", "cfg000.kv")), BootChange::Unchanged);
+    EXPECT_EQ(ChangeBootPair(Pair("new a\r\n", "new c\r\n", "auto000.kv", "cfg000.kv"), {}, kDiscard), BootChange::Unchanged);
     EXPECT_EQ(TestDrives::Read(home / "lastboot.bat"), "old a\r\n");
 
     // A boot file that was not there is kept as not there, and put back so.
     fs::remove(c / "CONFIG.SYS");
-    EXPECT_EQ(ChangeBootPair(Pair("new a\r\n", "made\r\n", "auto000.kv", "cfg002.kv")), BootChange::Changed);
+    EXPECT_EQ(ChangeBootPair(Pair("new a\r\n", "made\r\n", "auto000.kv", "cfg002.kv"), {}, kDiscard), BootChange::Changed);
     EXPECT_FALSE(fs::exists(home / "lastboot.sys"));
     auto kept = KeptBootPair();
     ASSERT_TRUE(kept);
-    EXPECT_EQ(ChangeBootPair(*kept), BootChange::Changed);
+    EXPECT_EQ(ChangeBootPair(*kept, {}, kDiscard), BootChange::Changed);
     EXPECT_FALSE(fs::exists(c / "CONFIG.SYS"));
     EXPECT_EQ(EntriesInForce(TestDrives::Read(home / "Kolvaran.cfg")), "auto000.kv|cfg000.kv");
     EXPECT_TRUE(Errors().empty());
@@ -73,7 +76,7 @@ TEST_F(BootTransactionTest, AKeptPairThatIsNotWholeIsNeverTaken) {
     EXPECT_FALSE(KeptBootPair(&why));
     EXPECT_EQ(why, "no Select or program run has replaced the boot files yet");
     Boot("old a\r\n", "old c\r\n");
-    ASSERT_EQ(ChangeBootPair(Pair("new a\r\n", "new c\r\n", "a", "c")), BootChange::Changed);
+    ASSERT_EQ(ChangeBootPair(Pair("new a\r\n", "new c\r\n", "a", "c"), {}, kDiscard), BootChange::Changed);
     TestDrives::Write(home / "lastboot.sys", "old C\r\n");
     EXPECT_FALSE(KeptBootPair(&why));
     EXPECT_EQ(why, "the kept boot files c:\\kolvaran\\lastboot.bat and c:\\kolvaran\\lastboot.sys are not whole");
@@ -103,7 +106,7 @@ TEST_F(BootTransactionTest, AFailedWriteIsReportedAndPutsEverythingBack) {
         fs::remove(c / k.blocked);
         fs::create_directories(c / k.blocked);
         const std::string configBefore = fs::is_directory(c / "CONFIG.SYS") ? "" : "old c\r\n";
-        EXPECT_EQ(ChangeBootPair(Pair("new a\r\n", "new c\r\n", "auto000.kv", "cfg000.kv")), BootChange::Failed);
+        EXPECT_EQ(ChangeBootPair(Pair("new a\r\n", "new c\r\n", "auto000.kv", "cfg000.kv"), {}, kDiscard), BootChange::Failed);
         EXPECT_EQ(Errors(), std::vector<std::string>{k.error});
         EXPECT_EQ(TestDrives::Read(c / "AUTOEXEC.BAT"), "old a\r\n");
         if (!configBefore.empty()) {

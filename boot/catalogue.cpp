@@ -4,6 +4,7 @@
 
 #include "boot/error_report.h"
 #include "boot/fixed_text.h"
+#include "boot/home_lock.h"
 #include "boot/settings.h"
 #include "platform/dos_files.h"
 
@@ -124,6 +125,8 @@ std::int32_t FindFreeRecord() {
 }
 
 bool WriteRecord(CatalogueRecord& record) {
+    HomeLock lock;
+    if (lock.Refused()) return false;
     auto file = DosFile::Open(catalogue.cataloguePath, FileMode::Update, FileType::Binary);
     if (!file) {
         ReportError("Cannot open description file");
@@ -170,6 +173,8 @@ bool ClearLinks(std::int16_t type, const CatalogueRecord& deleted) {
     FileNameField CatalogueRecord::* link =
         type == ENTRY_AUTOEXEC ? &CatalogueRecord::autoexecFile : &CatalogueRecord::configFile;
     if (FieldEmpty(deleted.*link)) return true;  // no file, so nothing can name it
+    HomeLock lock;
+    if (lock.Refused()) return false;
     auto file = DosFile::Open(catalogue.cataloguePath, FileMode::Update, FileType::Binary);
     if (!file) {
         ReportError("Cannot open description file");

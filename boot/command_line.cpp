@@ -39,15 +39,17 @@ constexpr const char kUsage[] =
     "  select NAME            copy the entry NAME (a description or an entry file\n"
     "                         name) and its linked partner over the boot files;\n"
     "                         --force even when a file it names does not exist;\n"
-    "                         --restart runs KOLVARAN_RESTART after a change\n"
+    "                         --restart runs KOLVARAN_RESTART after a change; a boot\n"
+    "                         file changed by hand is kept as an entry first, unless\n"
+    "                         --discard\n"
     "  check [NAME]           check the boot files and every entry (or NAME's; NAME a\n"
     "                         program: its run and its entries); one line per finding\n"
     "  diff NAME              what select NAME would change, as a unified diff\n"
     "  run NAME               arm the program NAME to run once at the next boot; its\n"
     "                         entries go over the boot files when not in force (exit\n"
-    "                         status 3); --force and --restart as for select\n"
+    "                         status 3); --force, --restart, --discard as for select\n"
     "  restore                put back the boot files the last select or program run\n"
-    "                         replaced; --restart as for select\n"
+    "                         replaced; --restart, --discard as for select\n"
     "  add autoexec|config NAME [--from FILE|-] [--json]\n"
     "                         a new entry called NAME, of the boot file in force, or\n"
     "                         of FILE, or of the standard input (-)\n"
@@ -95,7 +97,7 @@ public:
         if (c == "select") return Select(options);
         if (c == "check") return Check(options.names.empty() ? nullptr : &options.names[0]);
         if (c == "diff") return Diff(options.names[0]);
-        return Restore(options.restart);
+        return Restore(options);
     }
 
 private:
@@ -186,6 +188,9 @@ private:
             if (!FieldEmpty(boot.current)) text += ", " + std::string(said);
             rows.push_back({Shown(ShownPath(boot.path)) + ":", Shown(text)});
         }
+        bool armed = false;
+        const auto program = ArmedProgramFile(&armed);
+        if (armed) rows.push_back({"Next boot runs:", program ? Shown(*program) : "a program run"});
         out_ += Table(rows);
         return 0;
     }
@@ -205,7 +210,8 @@ private:
             return 1;
         }
         const std::string what = Described(*record);
-        return FinishChange(output_, ChangeBootPair(*pair), "The boot files already hold " + what + ".",
+        return FinishChange(output_, ChangeBootPair(*pair, {}, HandEditsOf(options)),
+                            "The boot files already hold " + what + ".",
                       "The boot files now hold " + what + "; restart to use them.", options.restart);
     }
 
@@ -266,15 +272,17 @@ private:
         return 0;
     }
 
-    int Restore(bool restart) {
+    int Restore(const Options& options) {
         std::string why;
         auto kept = KeptBootPair(&why);
         if (!kept) {
             err_ += "kv: nothing to restore: " + Shown(why) + "\n";
             return 1;
         }
-        return FinishChange(output_, ChangeBootPair(*kept), "The boot files already hold what the last change replaced.",
-                      "The boot files the last change replaced are back; restart to use them.", restart);
+        return FinishChange(output_, ChangeBootPair(*kept, {}, HandEditsOf(options)),
+                            "The boot files already hold what the last change replaced.",
+                            "The boot files the last change replaced are back; restart to use them.",
+                            options.restart);
     }
 
     std::string& out_;
@@ -294,9 +302,9 @@ struct Shape {
 };
 constexpr Shape kShapes[] = {
     {"list", 0, 0, true, false, false},   {"status", 0, 0, true, false, false},
-    {"select", 1, 1, false, true, true},  {"check", 0, 1, false, false, false},
-    {"diff", 1, 1, false, false, false},  {"restore", 0, 0, false, true, false},
-    {"run", 1, 1, false, true, true, "", "", RunProgramCommand},
+    {"select", 1, 1, false, true, true, "--discard"},  {"check", 0, 1, false, false, false},
+    {"diff", 1, 1, false, false, false},  {"restore", 0, 0, false, true, false, "--discard"},
+    {"run", 1, 1, false, true, true, "--discard", "", RunProgramCommand},
     {"add", 2, 2, true, false, true, "", "--from --path --options --before --after --autoexec --config", RunAdd},
     {"delete", 1, 1, true, false, true, "", "", RunDelete},
     {"link", 2, 3, true, false, false, "", "", RunLink},
@@ -411,13 +419,22 @@ int RunCommandLine(const std::vector<std::string>& given, CommandOutput& output)
         TakeBootHome();
     }
     const std::string homeGiven = HomeShown();
+    // A drive whose folder is gone is what must be fixed, not the home inside it.
+    if (!platform::IsDirectory(std::string(1, settings.bootDrive) + ":\\")) {
+        char ignored = 0;
+        platform::TakeDiskError(ignored);
+        output.err += "kv: cannot use the boot drive: " + ShownHost(platform::DescribeDrive(settings.bootDrive)) +
+                      ", which does not exist or cannot be read\n";
+        return 1;
+    }
     if (!platform::IsDirectory(homeGiven)) {
         output.err += "kv: there is no home directory " + WithHost(homeGiven) +
                       "; install Kolvaran there, or give --home\n";
         return 1;
     }
     // One command at a time on a home: two adds would take the same file name and slot, and
-    // two starts would both carry out a change cut short.
+    // two starts would both carry out a change cut short. The command sees and changes the
+    // home as one step; the changes it makes take the same lock again, nested.
     platform::FolderLock lock(homeGiven, lockWait);
     if (lock.result() == platform::FolderLock::Result::Busy) {
         output.err += "kv: another kv is working on " + WithHost(homeGiven) + "; nothing changed, try again\n";
@@ -426,6 +443,9 @@ int RunCommandLine(const std::vector<std::string>& given, CommandOutput& output)
     LoadSettings();
     BuildCataloguePath();
     SetErrorSink([&output](const std::string& text) { output.err += "kv: " + Shown(text, true) + "\n"; });
+    SetNoteSink([&output](const std::string& text) {
+        for (const std::string& line : SplitLines(text)) output.err += "kv: " + Shown(line) + "\n";
+    });
     // As at the start of the full-screen program: what a killed write left is removed (or
     // finished), and a change of the boot files cut short is carried out.
     platform::RemoveLeftoverNewFiles({std::string(1, settings.bootDrive) + ":\\", HomePath("")});
@@ -433,6 +453,7 @@ int RunCommandLine(const std::vector<std::string>& given, CommandOutput& output)
     const Shape* shape = ShapeOf(options->command);
     const int status = shape->run != nullptr ? shape->run(*options, output) : Command(output).Run(*options);
     SetErrorSink({});
+    SetNoteSink({});
     return status;
 }
 

@@ -42,7 +42,7 @@ protected:
 };
 
 TEST_F(CommandLineTest, ListShowsEveryEntryWithItsLinksAndMarksWhatIsInForce) {
-    ASSERT_EQ(Kv({"select", "Work"}).status, 3);
+    ASSERT_EQ(Kv({"select", "Work", "--discard"}).status, 3);
     Result r = Kv({"list"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
@@ -84,9 +84,10 @@ TEST_F(CommandLineTest, DescriptionsInCp437MeetTheShellInUtf8) {
     r = Kv({"list", "--json"});
     EXPECT_NE(r.out.find("\"description\": \"Esc\\u001b[2J\\u0007\u007f\\u0009\\u000a\""), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("\"description\": \"Spiele f\u00fcr DOS\""), std::string::npos) << r.out;
-    r = Kv({"select", "spiele f\u00fcr dos"});
+    r = Kv({"select", "spiele f\u00fcr dos", "--discard"});
     EXPECT_EQ(r.status, 3) << r.err;
-    EXPECT_EQ(r.out, "The boot files now hold \"Spiele f\u00fcr DOS\" (auto000.kv); restart to use them.\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "The boot files now hold \"Spiele f\u00fcr DOS\" (auto000.kv); restart to use them.\n");
 }
 
 // A home on another drive letter (the drive that boots), whose host folder has a name in
@@ -215,17 +216,18 @@ TEST_F(CommandLineTest, StatusSaysWhetherTheBootFilesStillHoldTheEntriesInForce)
 }
 
 TEST_F(CommandLineTest, SelectWritesTheLinkedPairAndSaysWhetherTheBootFilesChanged) {
-    Result r = Kv({"select", "GAMES WITH EMS"});
+    Result r = Kv({"select", "GAMES WITH EMS", "--discard"});
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.out, "The boot files now hold \"Games with EMS\" (auto000.kv, cfg000.kv); restart to use them.\n");
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "The boot files now hold \"Games with EMS\" (auto000.kv, cfg000.kv); restart to use them.\n");
     EXPECT_EQ(Drive(), kGamesAutoexec + "|" + kEmsConfig + "|auto000.kv|cfg000.kv");
     EXPECT_EQ(TestDrives::Read(home / "lastboot.bat"), kOldAutoexec);
     EXPECT_EQ(TestDrives::Read(home / "lastboot.sys"), kOldConfig);
 
     r = Kv({"select", "auto000.kv"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "The boot files already hold \"Games with EMS\" (auto000.kv, cfg000.kv).\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "The boot files already hold \"Games with EMS\" (auto000.kv, cfg000.kv).\n");
 
     // A Config entry alone leaves AUTOEXEC.BAT and its record.
     r = Kv({"select", "Plain"});
@@ -269,6 +271,15 @@ TEST_F(CommandLineTest, AnUnknownOrAmbiguousNameOrABadCommandChangesNothing) {
         EXPECT_EQ(r.err, k.err);
         EXPECT_EQ(Snapshot(), before);
     }
+    // A drive folder that is gone is named with its variable, not blamed on the home.
+    setenv("KOLVARAN_DRIVE_C", (drives.Root() / "gone").c_str(), 1);
+    platform::ResetDosFiles();
+    Result gone = Kv({"status"});
+    EXPECT_EQ(gone.status, 1);
+    EXPECT_EQ(gone.err, "kv: cannot use the boot drive: C: is the host folder " + (drives.Root() / "gone").string() +
+                            " (KOLVARAN_DRIVE_C), which does not exist or cannot be read\n");
+    setenv("KOLVARAN_DRIVE_C", c.c_str(), 1);
+    platform::ResetDosFiles();
     fs::remove_all(home);
     Result r = Kv({"list", "--home", "C:\\TOOLS\\KV"});
     EXPECT_EQ(r.status, 1);
@@ -365,9 +376,9 @@ TEST_F(CommandLineTest, NamesFromStoredFilesReachNoTerminalAsControlSequences) {
     r = Kv({"select", "Esc"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("--force selects \"Esc\" (" + shown + ") anyway\n"), std::string::npos) << r.err;
-    r = Kv({"select", "Esc", "--force"});
+    r = Kv({"select", "Esc", "--force", "--discard"});
     EXPECT_EQ(r.status, 3) << r.err;
-    EXPECT_EQ(r.out, "The boot files now hold \"Esc\" (" + shown + "); restart to use them.\n");
+    EXPECT_EQ(r.err, "The boot files now hold \"Esc\" (" + shown + "); restart to use them.\n");
 
     TestDrives::Write(c / "AUTOEXEC.BAT", "C:\\K\x1b]0;x\x07\\KV.EXE\r\n");
     r = Kv({"status"});
@@ -412,7 +423,8 @@ TEST_F(CommandLineTest, RestorePutsBackThePairTheLastSelectReplaced) {
     ASSERT_EQ(Kv({"select", "Games with EMS"}).status, 3);
     Result r = Kv({"restore"});
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(r.out, "The boot files the last change replaced are back; restart to use them.\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "The boot files the last change replaced are back; restart to use them.\n");
     EXPECT_EQ(Drive(), a);
     EXPECT_EQ(Drive(), kOldAutoexec + "|" + kPlainConfig + "|auto001.kv|cfg001.kv");
     // The pair restore replaced is kept in its turn.

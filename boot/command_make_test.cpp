@@ -1,5 +1,8 @@
 // The commands that make and change entries and programs, on the drive the command tests
 // share: what each says, its exit status, and the files it leaves, byte for byte.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -90,7 +93,7 @@ TEST_F(MakeCommandTest, AddMakesEntriesAndProgramsAsTheDialogsDo) {
 }
 
 TEST_F(MakeCommandTest, EveryRefusalSaysWhyAndChangesNothing) {
-    ASSERT_EQ(Kv({"select", "Work"}).status, 3);
+    ASSERT_EQ(Kv({"select", "Work", "--discard"}).status, 3);
     TestDrives::Write(c / "DOOM.EXE", "");
     const std::string before = Snapshot();
     const std::string longPath = "C:\\" + std::string(62, 'D') + "\\DOOM.EXE";
@@ -187,7 +190,7 @@ TEST_F(MakeCommandTest, DeleteFreesTheSlotRemovesTheFileAndClearsTheLinksToIt) {
 
     // An entry in force goes with --force; the records in force keep its name, as after a
     // Delete in the full-screen program.
-    ASSERT_EQ(Kv({"select", "Work"}).status, 3);
+    ASSERT_EQ(Kv({"select", "Work", "--discard"}).status, 3);
     r = Kv({"delete", "Work", "--force"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(fs::exists(home / "auto001.kv"));
@@ -278,13 +281,30 @@ TEST_F(MakeCommandTest, ACommandThatCannotGetTheHomeChangesNothing) {
     const std::string before = Snapshot();
     SetCommandLockWait(std::chrono::milliseconds(30));
     {
-        platform::FolderLock other("C:\\kolvaran", std::chrono::milliseconds(0));
-        ASSERT_EQ(other.result(), platform::FolderLock::Result::Held);
+        // Another process: this one's own holders nest and never wait for each other.
+        int held[2], release[2];
+        ASSERT_EQ(pipe(held), 0);
+        ASSERT_EQ(pipe(release), 0);
+        const pid_t other = fork();
+        if (other == 0) {
+            const platform::FolderLock lock("C:\\kolvaran", std::chrono::milliseconds(0));
+            const char said = lock.result() == platform::FolderLock::Result::Held ? 'y' : 'n';
+            char ignored = 0;
+            const bool told = write(held[1], &said, 1) == 1;
+            _exit(told && read(release[0], &ignored, 1) >= 0 ? 0 : 1);
+        }
+        char said = 0;
+        ASSERT_EQ(read(held[0], &said, 1), 1);
+        ASSERT_EQ(said, 'y');
         const Result r = Kv({"add", "autoexec", "Late"});
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, "kv: another kv is working on C:\\kolvaran (" + home.string() +
                              "); nothing changed, try again\n");
         EXPECT_EQ(Snapshot(), before);
+        EXPECT_EQ(write(release[1], "x", 1), 1);
+        int status = 0;
+        waitpid(other, &status, 0);
+        for (int fd : {held[0], held[1], release[0], release[1]}) close(fd);
     }
     EXPECT_EQ(Kv({"add", "autoexec", "Late"}).status, 0);
 }

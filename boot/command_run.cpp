@@ -43,17 +43,21 @@ int RunProgramCommand(const Options& options, CommandOutput& output) {
         for (const BootFinding& finding : missing) output.err += "kv: " + Shown(FormatFinding(finding)) + "\n";
         output.err += "kv: nothing changed; --force runs " + what + " anyway\n";
         return false;
+    }, [&](HandEditDecision& handEdits) {
+        handEdits = HandEditsOf(options);
+        return true;
     });
     if (result == 0) return 1;
     // Armed all the same: the user may be about to put the line back.
     if (!BootCallsBootBatch())
         output.err += "kv: " + Shown(ShownPath(AutoexecBootPath())) + " has no line " +
                       Shown(StartLineFor(DosHomePath())) + ", so no boot runs it; install puts it back\n";
+    // Messages, not output a script asked for: standard error.
     if (result == 1) {
-        output.out += "Armed " + what + "; it runs at the next boot.\n";
+        output.err += "Armed " + what + "; it runs at the next boot.\n";
         return 0;
     }
-    output.out += "Armed " + what + "; the boot files now hold its entries; restart to use them.\n";
+    output.err += "Armed " + what + "; the boot files now hold its entries; restart to use them.\n";
     output.restart = options.restart;
     return 3;
 }

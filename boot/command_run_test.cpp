@@ -46,10 +46,10 @@ protected:
 
 TEST_F(RunCommandTest, RunArmsTheProgramAndWritesItsEntriesWhenNotInForce) {
     Program("prog000.kv", "cd \\games", "-skill 4 50%", "cd \\", "C:\\GAMES\\DOOM.EXE");
-    Result r = Kv({"run", "doom"});
+    Result r = Kv({"run", "doom", "--discard"});
     EXPECT_EQ(r.status, 3) << r.err;
-    EXPECT_EQ(r.out, "Armed \"Doom\" (prog000.kv); the boot files now hold its entries; restart to use them.\n");
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Armed \"Doom\" (prog000.kv); the boot files now hold its entries; restart to use them.\n");
     EXPECT_EQ(TestDrives::Read(home / "KVRUN.BAT"),
               "REM prog000.kv\r\ncd \\games\r\nC:\\GAMES\\DOOM.EXE -skill 4 50%%\r\ncd \\\r\n");
     EXPECT_EQ(TestDrives::Read(home / "tmp.run"), "cd \\games\r\nC:\\GAMES\\DOOM.EXE -skill 4 50%\r\ncd \\\r\n");
@@ -60,7 +60,9 @@ TEST_F(RunCommandTest, RunArmsTheProgramAndWritesItsEntriesWhenNotInForce) {
     // Armed again with its entries in force: nothing to restart. By its file's name too.
     r = Kv({"run", "PROG000.KV", "--restart"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "Armed \"Doom\" (prog000.kv); it runs at the next boot.\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "Armed \"Doom\" (prog000.kv); it runs at the next boot.\n");
+    EXPECT_NE(Kv({"status"}).out.find("\nNext boot runs:   prog000.kv\n"), std::string::npos);
     r = Kv({"status", "--json"});
     EXPECT_NE(r.out.find("\"armed\": {\"program\": \"prog000.kv\", \"description\": \"Doom\"}}\n"), std::string::npos)
         << r.out;
@@ -73,7 +75,8 @@ TEST_F(RunCommandTest, RunArmsTheProgramAndWritesItsEntriesWhenNotInForce) {
     TestDrives::Write(c / "AUTOEXEC.BAT", kOldAutoexec);
     r = Kv({"run", "Doom"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, "kv: C:\\AUTOEXEC.BAT has no line CALL C:\\KOLVARAN\\KVBOOT.BAT, so no boot runs it; install puts it back\n");
+    EXPECT_EQ(r.err, "kv: C:\\AUTOEXEC.BAT has no line CALL C:\\KOLVARAN\\KVBOOT.BAT, so no boot runs it; install puts it back\n"
+                     "Armed \"Doom\" (prog000.kv); it runs at the next boot.\n");
     // Taken by a boot: nothing is armed any more.
     fs::rename(home / "KVRUN.BAT", home / "KVRUNNOW.BAT");
     EXPECT_NE(Kv({"status", "--json"}).out.find("\"armed\": null}"), std::string::npos);
@@ -181,6 +184,10 @@ TEST(DosCheckTest, LinesAsDosAndFreeDosReadThem) {
          {"F:3: runs MOUSE, which is in no folder of the PATH (none set) nor in C:\\",
           "F:6: runs GO, which is in no folder of the PATH (C:\\DOS;C:\\NONE) nor in C:\\",
           "F:15: runs DOOM, which is in no folder of the PATH (C:\\DOS;C:\\NONE;C:\\UTIL) nor in C:\\"}},
+        // FreeDOS's PATH is built from a variable; one that CONFIG.SYS may set is not known.
+        {ENTRY_AUTOEXEC,
+         "SET DOSDIR=C:\\FDOS\r\nSET PATH=%dosdir%\\BIN\r\nMOUSE\r\nSET PATH=%LANG%\\BIN;%PATH%\r\nNOWHERE\r\n",
+         {"F:3: runs MOUSE, which is in no folder of the PATH (C:\\FDOS\\BIN) nor in C:\\"}},
         // FreeDOS's menus: a line for some choices, one without its question, SHELLHIGH.
         {ENTRY_CONFIG,
          "MENU 1 = Plain\r\nMENU 2 = EMS\r\nMENUDEFAULT=1,5\r\n1?DEVICE=C:\\DOS\\HIMEM.SYS\r\n234?DEVICE=C:\\DOS\\NO.SYS\r\n"

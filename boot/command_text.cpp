@@ -233,11 +233,16 @@ std::string Described(const CatalogueRecord& record) {
 int FinishChange(CommandOutput& output, BootChange change, const std::string& held, const std::string& replaced,
                  bool restart) {
     if (change == BootChange::Failed) return 1;
+    // Messages, not output a script asked for: standard error.
     if (change == BootChange::Unchanged) {
-        output.out += held + "\n";
+        output.err += held + "\n";
         return 0;
     }
-    output.out += replaced + "\n";
+    output.err += replaced + "\n";
     output.restart = restart;
     return 3;
+}
+
+HandEditDecision HandEditsOf(const Options& options) {
+    return {options.Has("--discard") ? HandEditChoice::Discard : HandEditChoice::Keep, std::nullopt};
 }

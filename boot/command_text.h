@@ -72,3 +72,5 @@ std::string Described(const CatalogueRecord& record);
 // the change failed (its error already reported).
 int FinishChange(CommandOutput& output, BootChange change, const std::string& held, const std::string& replaced,
                  bool restart);
+// Keep a boot file changed by hand as an entry before replacing it, unless --discard.
+HandEditDecision HandEditsOf(const Options& options);

@@ -167,7 +167,7 @@ std::optional<std::string> ArmedProgramFile(bool* armed) {
     return std::string(first.substr(4));
 }
 
-int ArmChosenProgram(const MissingFilesAnswer& goOn) {
+int ArmChosenProgram(const MissingFilesAnswer& goOn, const ReadyToArm& ready) {
     const std::string name = FieldText(catalogue.chosenProgram);
     const CatalogueRecord& record = catalogue.programRecord;
     const std::string description = FieldText(record.description);
@@ -189,27 +189,39 @@ int ArmChosenProgram(const MissingFilesAnswer& goOn) {
     for (const BootFinding& finding : CheckEntriesOf(record))
         if (finding.missingFile) missing.push_back(finding);
     if (!missing.empty() && (!goOn || !goOn(missing))) return 0;
+    HandEditDecision handEdits;
+    if (ready && !ready(handEdits)) return 0;
 
     if (!RefreshBootBatch()) {
         ReportError("Cannot write " + HomePath(kBootBatchName));
         return 0;
     }
     if (!WriteTextFile(RunBatchText(programData), HomePath("tmp.run")) ||
-        !platform::ReplaceFile(HomePath("kv.run"), HomePath("tmp.run") + "\n", platform::FileType::Text) ||
+        !platform::ReplaceFile(HomePath("kv.run"), HomePath("tmp.run") + "\n", platform::FileType::Text)) {
+        ReportError("Unable to create execution file");
+        WriteExitRunBatch();
+        return 0;
+    }
+    // The configuration comes before the run is armed: a kill between the two leaves a run
+    // that waits for nothing, never one that would start in the configuration it does not need.
+    // What another kv put in force since this one read the settings decides.
+    ReloadNamesInForce();
+    bool differs = false;
+    const BootPair before = CurrentBootPair();
+    if (ConfigurationDiffers(record)) {
+        // Only the boot files the program's links name change, and with them their records.
+        differs = true;
+        if (ChangeToRecord(record, false, {}, handEdits, &differs) == BootChange::Failed) {
+            WriteExitRunBatch();
+            return 0;
+        }
+    }
+    if (!Disarm() ||
         !platform::ReplaceFile(HomePath(kArmedRunName), ArmedRunText(name, programData), platform::FileType::Text)) {
         ReportError("Unable to create execution file");
-        Disarm();
+        if (differs) ChangeBootPair(before);
         WriteExitRunBatch();
         return 0;
     }
-    if (!ConfigurationDiffers(record)) return 1;
-    // Only the boot files the program's links name change, and with them their records. A
-    // run that fails here stays unarmed.
-    auto pair = PairOfRecord(record);
-    if (!pair || ChangeBootPair(*pair) == BootChange::Failed) {
-        Disarm();
-        WriteExitRunBatch();
-        return 0;
-    }
-    return 3;
+    return differs ? 3 : 1;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "boot/boot_check.h"
+#include "boot/boot_transaction.h"
 #include "boot/catalogue.h"
 #include "boot/program_file.h"
 
@@ -66,8 +67,12 @@ std::optional<std::string> ArmedProgramFile(bool* armed = nullptr);
 // is changed it refuses (reported) a program file that is damaged, a program that is not on
 // the drive, and a line too long for DOS; it then asks `goOn` about the files the program's
 // entries name that are missing (not asked when there are none; false changes nothing).
-// Then the permanent batch, tmp.run, kv.run and the armed run are written, and the boot
-// files when the program's configuration is not in force. 0 not armed (a failure is
-// reported, and nothing stays armed), 1 armed, 3 armed and the boot files replaced.
+// Then the permanent batch, tmp.run and kv.run are written, the boot files when the
+// program's configuration is not in force, and the armed run last. 0 not armed (a failure
+// is reported, kv.run says "exit" again and the boot files are as they were), 1 armed, 3
+// armed and the boot files replaced. `ready`, last before anything is written, decides what
+// becomes of a boot file changed by hand (kept as an entry unless it says otherwise) and
+// may still call the run off (false).
 using MissingFilesAnswer = std::function<bool(const std::vector<BootFinding>& missing)>;
-int ArmChosenProgram(const MissingFilesAnswer& goOn);
+using ReadyToArm = std::function<bool(HandEditDecision& handEdits)>;
+int ArmChosenProgram(const MissingFilesAnswer& goOn, const ReadyToArm& ready = {});

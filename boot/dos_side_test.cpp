@@ -197,10 +197,20 @@ TEST_F(ArmTest, FailuresAreReportedAndLeaveNothingArmed) {
     EXPECT_EQ(TestDrives::Read(home / "kv.run"), "exit\r\n");
     fs::remove(home / "tmp.run");
     fs::create_directories(home / "KVRUN.BAT");  // nor the armed run
+    Choose("prog000.kv", "", "");
     EXPECT_EQ(Arm(), 0);
+    EXPECT_EQ(TestDrives::Read(home / "kv.run"), "exit\r\n");
+    // Its configuration, written first, is put back.
+    TestDrives::Write(home / "auto003.kv", "GAME\r\n");
+    TestDrives::Write(c / "AUTOEXEC.BAT", "OLD\r\n");
+    Choose("prog000.kv", "auto003.kv", "");
+    EXPECT_EQ(Arm(), 0);
+    EXPECT_EQ(TestDrives::Read(c / "AUTOEXEC.BAT"), "OLD\r\n");
+    EXPECT_TRUE(FieldEmpty(settings.currentAutoexec));
     EXPECT_EQ(TestDrives::Read(home / "kv.run"), "exit\r\n");
     EXPECT_EQ(Errors(), (std::vector<std::string>{"Unable to open program data file", "Unable to open program data file",
                                                   "Cannot open autoexec.bat entry file",
+                                                  "Unable to create execution file",
                                                   "Unable to create execution file",
                                                   "Unable to create execution file"}));
 }

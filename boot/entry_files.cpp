@@ -5,6 +5,7 @@
 #include "boot/dos_side.h"
 #include "boot/error_report.h"
 #include "boot/fixed_text.h"
+#include "boot/home_lock.h"
 #include "boot/settings.h"
 #include "platform/dos_files.h"
 
@@ -79,7 +80,7 @@ bool ConfigurationDiffers(const CatalogueRecord& record) {
 void RecordCurrentNames(std::int16_t kind, const CatalogueRecord& record) {
     if (kind == ENTRY_AUTOEXEC || kind == ENTRY_PROGRAM) settings.currentAutoexec = record.autoexecFile;
     if (kind == ENTRY_CONFIG || kind == ENTRY_PROGRAM) settings.currentConfig = record.configFile;
-    SaveSettings();
+    SaveSettingsWithNames();
 }
 
 void RestartComputer() { platform::RestartMachine(); }
@@ -146,6 +147,9 @@ std::string BootFileProblem(std::int16_t kind) {
 bool AddBootEntry(std::int16_t kind, std::string description, const std::optional<std::string>& given) {
     const KindConstants* k = Constants(kind);
     if (k == nullptr) return false;
+    // Another kv may add or free records at the same time: one slot, one writer.
+    HomeLock lock;
+    if (lock.Refused()) return false;
     CatalogueRecord& record = catalogue.*(k->workRecord);
     StripLineEnd(description);
     SetFieldText(record.description, description);
@@ -183,6 +187,9 @@ bool AddBootEntry(std::int16_t kind, std::string description, const std::optiona
 bool DeleteBootEntry(std::int16_t kind, CatalogueRecord& record) {
     const KindConstants* k = Constants(kind);
     if (k == nullptr) return false;
+    // Another kv may add or free records at the same time: one slot, one writer.
+    HomeLock lock;
+    if (lock.Refused()) return false;
     // In this order a kill at any step leaves no link to a missing file: the links go first
     // (the entry is still whole), then the slot is freed, and only then is the file, which
     // nothing names any more, removed. A file left by a kill before its removal keeps its

@@ -5,6 +5,8 @@ namespace {
 struct ErrorReportState {
     ErrorSink sink;
     std::vector<std::string> reported;
+    ErrorSink noteSink;
+    std::vector<std::string> notes;
 };
 
 ErrorReportState errorReports;
@@ -23,3 +25,14 @@ void SetErrorSink(ErrorSink sink) { errorReports.sink = std::move(sink); }
 const std::vector<std::string>& ReportedErrors() { return errorReports.reported; }
 
 void ResetErrorReports() { errorReports = ErrorReportState{}; }
+
+void ReportNote(const std::string& text) {
+    if (errorReports.noteSink)
+        errorReports.noteSink(text);
+    else
+        errorReports.notes.push_back(text);
+}
+
+void SetNoteSink(ErrorSink sink) { errorReports.noteSink = std::move(sink); }
+
+const std::vector<std::string>& ReportedNotes() { return errorReports.notes; }

@@ -13,4 +13,11 @@ void ReportError(const std::string& text);
 void SetErrorSink(ErrorSink sink);
 // The texts reported while no sink was installed, oldest first.
 const std::vector<std::string>& ReportedErrors();
-void ResetErrorReports();  // forgets the kept texts and the sink
+void ResetErrorReports();  // forgets the kept texts and the sinks (notes' too)
+
+// What the user must be told that is no error (an edit kept as an entry before the boot
+// files were replaced): the host commands write it on standard error. Without a sink the
+// texts are kept, as errors are.
+void ReportNote(const std::string& text);
+void SetNoteSink(ErrorSink sink);
+const std::vector<std::string>& ReportedNotes();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "boot/boot_transaction.h"
 #include "boot/catalogue.h"
 #include "boot/error_report.h"
 #include "boot/fixed_text.h"
@@ -82,4 +83,13 @@ inline std::string EntriesInForce(const std::string& settingsBytes) {
     Settings stored;
     if (!DecodeSettings(stored::AsBytes(settingsBytes), stored)) return "no settings file";
     return FieldText(stored.currentAutoexec) + "|" + FieldText(stored.currentConfig);
+}
+
+// The boot files of drive `c` as the last change of the boot files wrote them (written.rec
+// in `home`), so that a test of something else meets no hand edit.
+inline void PutWrittenByKolvaran(const std::filesystem::path& c, const std::filesystem::path& home) {
+    BootPair written;
+    for (const auto& [name, bytes] : {std::pair{"AUTOEXEC.BAT", &BootPair::autoexec}, std::pair{"CONFIG.SYS", &BootPair::config}})
+        if (std::filesystem::exists(c / name)) written.*bytes = platform::TestDrives::Read(c / name);
+    platform::TestDrives::Write(home / WRITTEN_RECORD_FILE, EncodeWrittenRecord(written));
 }

@@ -5,6 +5,7 @@
 
 #include "boot/error_report.h"
 #include "boot/fixed_text.h"
+#include "boot/home_lock.h"
 #include "platform/dos_files.h"
 
 Settings settings;
@@ -197,7 +198,26 @@ int LoadSettings() {
     return 1;
 }
 
+void ReloadNamesInForce() {
+    auto contents = platform::ReadFile(SettingsPath(), platform::FileType::Binary);
+    Settings stored;
+    if (!contents || !DecodeSettings(stored::AsBytes(*contents), stored)) return;
+    settings.currentAutoexec = stored.currentAutoexec;
+    settings.currentConfig = stored.currentConfig;
+}
+
 bool SaveSettings() {
+    // Another kv may have switched the boot files since this one read the settings: the
+    // names in force are theirs, and an options save must not bring back older ones.
+    HomeLock lock;
+    if (lock.Refused()) return false;
+    ReloadNamesInForce();
+    return SaveSettingsWithNames();
+}
+
+bool SaveSettingsWithNames() {
+    HomeLock lock;
+    if (lock.Refused()) return false;
     if (menuCheckQuery) {
         settings.insertMode = menuCheckQuery(EditorOption::Insert) ? 1 : 0;
         settings.wordWrap = menuCheckQuery(EditorOption::WordWrap) ? 1 : 0;

@@ -84,6 +84,12 @@ int LoadSettings();
 // directory has moved since the start, the record also goes to the start's home, where the
 // next start looks for it and from where it follows the record to the new home.
 bool SaveSettings();
+// The entries in force as the settings file records them now (another kv may have changed
+// them since this one read it), into the record in memory; nothing changes when the file
+// cannot be read. SaveSettings takes them so before it writes.
+void ReloadNamesInForce();
+// SaveSettings for a change of the entries in force: the record's own names are written.
+bool SaveSettingsWithNames();
 // SaveSettings for a save the user asked for: a failure is reported ("Cannot save the
 // options to c:\kolvaran\Kolvaran.cfg").
 bool SaveOptions();

@@ -36,7 +36,11 @@ public:
                    "start it at every boot. The machine is restarted at the end.\n\n"
                 << "Press RETURN to continue.\n";
         if (!ReadAnswer()) return Cancelled();
-        if (!AskConfiguration()) return Cancelled();
+        switch (AskConfiguration()) {
+            case Answered::Cancelled: return Cancelled();
+            case Answered::Failed: return 1;
+            case Answered::Accepted: break;
+        }
         return Install();
     }
 
@@ -59,13 +63,26 @@ private:
     std::string HomePath() const { return std::string(1, config_.drive) + ":" + config_.home; }
     std::string HomeFile(std::string_view name) const { return HomePath() + "\\" + std::string(name); }
 
-    bool AskConfiguration() {
+    enum class Answered { Accepted, Cancelled, Failed };
+
+    // The boot drive's folder must be there and take the home: asking again would only
+    // repeat the questions until the input ends, and the user must be told which host
+    // folder and which variable to fix.
+    Answered DriveUnusable(const char* why) {
+        char ignored = 0;
+        platform::TakeDiskError(ignored);
+        io_.err << "Cannot create directory " << HomePath() << ": " << platform::DescribeDrive(config_.drive) << ", "
+                << why << "\n";
+        return Answered::Failed;
+    }
+
+    Answered AskConfiguration() {
         while (true) {
             io_.out << "\nPlease provide the information requested.\n"
                     << "Pressing RETURN accepts the default.\n\n";
             while (true) {
                 io_.out << "Boot disk drive: [" << config_.drive << "] ";
-                if (!ReadAnswer()) return false;
+                if (!ReadAnswer()) return Answered::Cancelled;
                 if (answer_.empty()) break;
                 char letter = Upper(answer_[0]);
                 if (letter >= 'A' && letter <= 'Z') {
@@ -77,7 +94,7 @@ private:
             config_.home = DEFAULT_HOME;
             while (true) {
                 io_.out << "\nKolvaran home directory [" << config_.home << "] ";
-                if (!ReadAnswer()) return false;
+                if (!ReadAnswer()) return Answered::Cancelled;
                 if (answer_.empty()) break;
                 if (answer_[0] == '\\') {
                     config_.home = answer_;
@@ -89,16 +106,23 @@ private:
                     << "\nBoot Drive: " << config_.drive << "\n"
                     << "Home Directory: " << config_.home << "\n"
                     << "\nIs this correct? (Y/N): ";
-            if (!ReadAnswer()) return false;
+            if (!ReadAnswer()) return Answered::Cancelled;
             if (!AnsweredYes()) continue;
-            if (!platform::FileExists(HomePath())) {
-                if (CreateHome()) return true;
-                io_.err << "Cannot create directory " << HomePath() << "\n";
+            // A letter no variable maps is a slip of the keyboard: asked again, with the reason.
+            if (!platform::DriveExists(config_.drive)) {
+                io_.err << "Cannot create directory " << HomePath() << ": " << platform::DescribeDrive(config_.drive)
+                        << "\n";
                 continue;
             }
+            const std::string root = std::string(1, config_.drive) + ":\\";
+            if (!platform::IsDirectory(root)) return DriveUnusable("which does not exist or cannot be read");
+            if (!platform::FileExists(HomePath())) {
+                if (CreateHome()) return Answered::Accepted;
+                return DriveUnusable("which cannot be written");
+            }
             io_.out << "Directory exists, use it? (Y/N): ";
-            if (!ReadAnswer()) return false;
-            if (AnsweredYes()) return true;
+            if (!ReadAnswer()) return Answered::Cancelled;
+            if (AnsweredYes()) return Answered::Accepted;
         }
     }
 
@@ -214,7 +238,8 @@ private:
     // would fail on the old program or run the batch twice; every other byte stays. A file
     // without one gets the line at its end.
     bool WriteStartLine(bool& created) {
-        std::string path = std::string(1, config_.drive) + ":\\autoexec.bat";
+        // Created in upper case, as DOS names it; an existing file is found in any case.
+        std::string path = std::string(1, config_.drive) + ":\\AUTOEXEC.BAT";
         created = !platform::FileExists(path);
         if (created) return WriteOrReport(path, StartLine() + "\n", platform::FileType::Text);
         auto bytes = platform::ReadFile(path, platform::FileType::Binary);
@@ -287,7 +312,10 @@ private:
                 platform::DeleteFile(handover);
             return 1;
         }
-        if (created) return 0;
+        if (created) {
+            io_.out << "\nCreated " << config_.drive << ":\\AUTOEXEC.BAT, which starts Kolvaran at every boot.\n";
+            return 0;
+        }
         std::string reboot = HomeFile("reboot.exe");
         int status = io_.runProgram ? io_.runProgram(reboot) : platform::RunProgramFile(reboot);
         if (status < 0) {

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -115,13 +116,16 @@ TEST_F(InstallerTest, AnExistingDirectoryIsUsedOnlyWhenTheUserSaysSo) {
 
 TEST_F(InstallerTest, WithoutAutoexecItIsCreatedAndNothingIsRestarted) {
     ASSERT_EQ(Install("\n\n\ny\n"), 0);
-    EXPECT_EQ(TestDrives::Read(c / "autoexec.bat"), "CALL C:\\KOLVARAN\\KVBOOT.BAT\r\n");
+    // Named as DOS writes it, and the user is told.
+    EXPECT_EQ(TestDrives::Read(c / "AUTOEXEC.BAT"), "CALL C:\\KOLVARAN\\KVBOOT.BAT\r\n");
+    EXPECT_FALSE(fs::exists(c / "autoexec.bat") && !fs::equivalent(c / "autoexec.bat", c / "AUTOEXEC.BAT"));
+    EXPECT_TRUE(out.ends_with("\nCreated C:\\AUTOEXEC.BAT, which starts Kolvaran at every boot.\n")) << out;
     EXPECT_TRUE(started.empty());
 
     fs::remove_all(c);
     fs::create_directories(c);
     ASSERT_EQ(Install("\n\n\\tools\\kv\ny\n"), 0);
-    EXPECT_EQ(TestDrives::Read(c / "autoexec.bat"), "CALL C:\\TOOLS\\KV\\KVBOOT.BAT\r\n");
+    EXPECT_EQ(TestDrives::Read(c / "AUTOEXEC.BAT"), "CALL C:\\TOOLS\\KV\\KVBOOT.BAT\r\n");
     EXPECT_TRUE(started.empty());
 }
 
@@ -262,7 +266,7 @@ TEST_F(InstallerTest, AFailedInstallationLeavesTheBootFilesAsTheyWere) {
         {"no file list", [this] { fs::remove(a / "files.kv"); }, "Warning FILES.KV not found...\n"},
         {"AUTOEXEC.BAT cannot be written",
          [this] { fs::permissions(c / "AUTOEXEC.BAT", fs::perms::owner_read); },
-         "Cannot write C:\\autoexec.bat\n"},
+         "Cannot write C:\\AUTOEXEC.BAT\n"},
     };
     for (bool earlierHandover : {false, true}) {
         for (const Case& test : cases) {
@@ -341,7 +345,7 @@ TEST_F(InstallerTest, RunningFromTheHomeDirectoryCopiesNothing) {
 
 TEST_F(InstallerTest, ADriveThatIsNoDriveAsksAgainAndTheEndOfInputCancels) {
     EXPECT_EQ(Install("\nq\n\ny\n"), 1);
-    EXPECT_EQ(err, "Cannot create directory Q:\\KOLVARAN\n");
+    EXPECT_EQ(err, "Cannot create directory Q:\\KOLVARAN: Q: is no drive: KOLVARAN_DRIVE_Q is not set\n");
     EXPECT_NE(out.find(std::string(Summary('Q', "\\KOLVARAN")) + QUESTIONS + "Boot disk drive: [Q] "),
               std::string::npos);
     EXPECT_TRUE(out.ends_with("\nInstallation cancelled.\n"));
@@ -351,6 +355,41 @@ TEST_F(InstallerTest, ADriveThatIsNoDriveAsksAgainAndTheEndOfInputCancels) {
     EXPECT_EQ(Install(""), 1);
     EXPECT_EQ(Install("\n\n\nn\n"), 1);  // "no" and then nothing more
     EXPECT_TRUE(fs::is_empty(c));
+}
+
+// A boot drive whose folder is missing or cannot be written ends at once, naming the host
+// folder and the variable that maps it; nothing is written anywhere.
+TEST_F(InstallerTest, ADriveFolderThatCannotTakeTheHomeEndsAtOnceNamingIt) {
+    const fs::path gone = drives.Root() / "gone";
+    // The superuser writes into any folder of ours; the kernel's own refuse even it.
+    const bool superuser = geteuid() == 0;
+    const fs::path locked = superuser ? fs::path("/proc/self/fdinfo") : drives.Root() / "locked";
+    if (!superuser) {
+        fs::create_directories(locked);
+        fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    struct Case {
+        fs::path folder;
+        std::string why;
+    };
+    const Case cases[] = {
+        {gone, "which does not exist or cannot be read"},
+        {locked, "which cannot be written"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.why);
+        setenv("KOLVARAN_DRIVE_C", k.folder.c_str(), 1);
+        platform::ResetDosFiles();
+        platform::SelectDrive('A');
+        EXPECT_EQ(Install("\n\n\ny\n\n\n\ny\n"), 1);
+        EXPECT_EQ(err, "Cannot create directory C:\\KOLVARAN: C: is the host folder " + k.folder.string() +
+                           " (KOLVARAN_DRIVE_C), " + k.why + "\n");
+        EXPECT_EQ(out.find("Installation cancelled."), std::string::npos) << out;
+        EXPECT_EQ(std::count(out.begin(), out.end(), '?'), 1) << "asked once: " << out;
+        EXPECT_FALSE(fs::exists(gone));
+        EXPECT_FALSE(fs::exists(locked / "KOLVARAN"));
+    }
+    if (!superuser) fs::permissions(locked, fs::perms::owner_all);
 }
 
 // The real programs from the distribution folder, as a user runs them.

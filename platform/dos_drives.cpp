@@ -280,6 +280,16 @@ bool DriveExists(char letter) {
     return d >= 0 && !FolderOf(d).empty();
 }
 
+std::string DescribeDrive(char letter) {
+    const int d = DriveIndex(letter);
+    const std::string drive = std::string(1, static_cast<char>('A' + (d < 0 ? 0 : d))) + ":";
+    const std::string variable = "KOLVARAN_DRIVE_" + drive.substr(0, 1);
+    if (d < 0 || FolderOf(d).empty()) return drive + " is no drive: " + variable + " is not set";
+    const std::string source = d == State().createdOnUse ? "the default, as no KOLVARAN_DRIVE_ variable is set"
+                                                         : variable;
+    return drive + " is the host folder " + FolderOf(d) + " (" + source + ")";
+}
+
 std::vector<DriveEntry> ListDrives() {
     std::vector<DriveEntry> drives;
     for (int d = 0; d < DRIVE_COUNT; ++d) {

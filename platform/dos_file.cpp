@@ -132,6 +132,9 @@ bool CopyIntoLinkedFile(DosFile::Impl& impl, bool& kept) {
     FileStep("rename", impl.targetPath);
     if (std::rename(impl.newPath.c_str(), pending.c_str()) != 0) return false;
     impl.newPath = pending;
+    // The pending name must be on the disk before the copy starts, or the copy a power cut
+    // interrupts has nobody to finish it.
+    if (!SyncFolderOf(pending)) return false;
     FileStep("write", impl.targetPath);
     if (!CopyIntoFile(fd, impl.targetPath, impl.permissions)) {
         kept = true;
@@ -258,12 +261,20 @@ bool DosFile::Close() {
         if (!failed_ && !impl_->inPlace) {
             FileStep("rename", impl_->targetPath);
             if (std::rename(impl_->newPath.c_str(), impl_->targetPath.c_str()) != 0) failed_ = true;
+            // Until the folder is on the disk, a power cut can bring the old file back.
+            else if (!SyncFolderOf(impl_->targetPath)) failed_ = true;
         }
         if (failed_ && !kept) unlink(impl_->newPath.c_str());
         return !failed_;
     }
     bool writing = impl_->mode != FileMode::Read;
     if (writing && (std::fflush(impl_->stream) != 0 || std::ferror(impl_->stream) != 0)) failed_ = true;
+    // Written in place (a catalogue record, an appended line): on the disk before success.
+    // A printer's file (no target of ours) is a device or a log that need not be synced.
+    if (writing && !failed_ && !impl_->targetPath.empty()) {
+        FileStep("fsync", impl_->targetPath);
+        if (fsync(fileno(impl_->stream)) != 0) failed_ = true;
+    }
     if (std::fclose(impl_->stream) != 0 && writing) failed_ = true;
     return !failed_;
 }

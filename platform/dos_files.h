@@ -31,6 +31,9 @@ void ResetDosFiles();
 // True when the letter (any case) names a drive. A mapped drive whose folder is missing
 // still exists; using it is a disk error.
 bool DriveExists(char letter);
+// What a drive letter stands for, for an error that must name it: "C: is the host folder
+// /home/me/dos/c (KOLVARAN_DRIVE_C)", "D: is no drive: KOLVARAN_DRIVE_D is not set".
+std::string DescribeDrive(char letter);
 
 enum class DriveKind { Local, Network, RamDisk };
 struct DriveEntry {

@@ -43,6 +43,9 @@ bool ReserveSpace(const std::string& targetPath, std::int64_t size);
 // Overwrites the target in place (same file, same links) with the bytes of fromFd, cuts it
 // to their length, gives it the permission bits (-1: kept) and flushes it to the disk.
 bool CopyIntoFile(int fromFd, const std::string& targetPath, int permissions);
+// Flushes the folder holding hostPath to the disk, so that a rename into it (or a new
+// name in it) survives a power cut; false when the host refuses.
+bool SyncFolderOf(const std::string& hostPath);
 
 char AsciiUpper(char c);
 // A device name as the file services compare it: upper case, without its colon.

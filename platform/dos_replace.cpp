@@ -95,7 +95,7 @@ void TakeLeftover(const std::string& folder, const std::string& entry) {
             remove = false;
             if (!found && errno == ENOENT) {
                 FileStep("rename", target);
-                rename(path.c_str(), target.c_str());
+                if (rename(path.c_str(), target.c_str()) == 0) SyncFolderOf(target);
             }
         }
     }
@@ -164,6 +164,17 @@ bool CopyIntoFile(int fromFd, const std::string& targetPath, int permissions) {
     if (done) done = fsync(fd) == 0;
     if (close(fd) != 0) done = false;
     return done;
+}
+
+bool SyncFolderOf(const std::string& hostPath) {
+    const std::string folder = HostFolder(hostPath);
+    FileStep("fsync", folder);
+    int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    // A file system that cannot sync a folder (EINVAL) makes its renames durable by itself.
+    bool synced = fsync(fd) == 0 || errno == EINVAL;
+    close(fd);
+    return synced;
 }
 
 }  // namespace dos_internal

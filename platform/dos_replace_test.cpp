@@ -30,6 +30,27 @@ protected:
     fs::path c = drives.Map('C');
 };
 
+// What makes a write durable, in the order of its steps: a replacement syncs the new file,
+// renames it, then syncs the folder (or a power cut can bring the old file back); a write in
+// place (a catalogue record, an appended line) is synced before it counts as done.
+TEST_F(DosReplaceTest, EachReplacementSyncsTheFileRenamesThenSyncsTheFolder) {
+    const fs::path log = drives.Root() / "steps.log";
+    TestDrives::Write(c / "desc.kv", std::string(111, 'x'));
+    const int status = TestDrives::RunInChild(log, 0, [] {
+        if (!ReplaceFile("C:\\AUTOEXEC.BAT", "new\n", FileType::Text)) return 1;
+        auto file = DosFile::Open("C:\\desc.kv", FileMode::Update, FileType::Binary);
+        if (!file || !file->Seek(0) || !file->Write("y") || !file->Close()) return 2;
+        auto added = DosFile::Open("C:\\log.txt", FileMode::Append, FileType::Text);
+        return added && added->Write("line\n") && added->Close() ? 0 : 3;
+    });
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const std::string folder = c.string();
+    EXPECT_EQ(TestDrives::Read(log), "1 write " + folder + "/AUTOEXEC.BAT\n2 fsync " + folder + "/AUTOEXEC.BAT\n" +
+                                         "3 rename " + folder + "/AUTOEXEC.BAT\n4 fsync " + folder + "\n" +
+                                         "5 write " + folder + "/desc.kv\n6 fsync " + folder + "/desc.kv\n" +
+                                         "7 write " + folder + "/log.txt\n8 fsync " + folder + "/log.txt\n");
+}
+
 TEST_F(DosReplaceTest, ASymbolicLinkReachesTheFileItNamesAndStaysALink) {
     // A boot file that is a link into an image mounted outside the drive.
     fs::path image = drives.Root() / "image";
@@ -107,7 +128,8 @@ TEST_F(DosReplaceTest, AKillAtAnyStepOfAHardLinkedReplacementIsFinishedOrUndoneA
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     std::string steps = TestDrives::Read(log);
     long count = static_cast<long>(std::count(steps.begin(), steps.end(), '\n'));
-    ASSERT_EQ(count, 5) << steps;  // write, fsync, rename to the pending copy, copy, delete
+    // write, fsync, rename to the pending copy, fsync of the folder, copy, delete
+    ASSERT_EQ(count, 6) << steps;
     std::set<std::string> seen;
     for (long killAt = 1; killAt <= count; ++killAt) {
         status = run(killAt);

@@ -3,10 +3,14 @@
 #pragma once
 
 #include <chrono>
+#include <string>
 #include <string_view>
 
 namespace platform {
 
+// Taking a folder this process already holds only counts, so nested operations (a command
+// that holds the home for its whole run, and the changes it makes) never wait for
+// themselves; the last holder to go releases it. Another process waits.
 class FolderLock {
 public:
     enum class Result {
@@ -14,7 +18,8 @@ public:
         Busy,      // another holder kept it for the whole wait
         Unlocked,  // the folder cannot be locked (missing, or no host folder behind it)
     };
-    // Waits at most `wait` for the lock on the DOS folder.
+    // Waits at most `wait` for the lock on the DOS folder. KOLVARAN_TEST_LOCK_WAIT_MS, when
+    // set, replaces the wait, for tests of a refusal from outside the process.
     FolderLock(std::string_view dosFolder, std::chrono::milliseconds wait);
     ~FolderLock();
     FolderLock(const FolderLock&) = delete;
@@ -23,7 +28,7 @@ public:
     Result result() const { return result_; }
 
 private:
-    int fd_ = -1;
+    std::string hostFolder_;  // set while held
     Result result_ = Result::Unlocked;
 };
 

@@ -42,7 +42,13 @@ run select EMS
 run select ems
 [[ $? == 3 ]] || fail "select did not exit 3: $(cat "$work/err")"
 cmp -s "$drive/CONFIG.SYS" "$drive/KOLVARAN/cfg000.kv" || fail "CONFIG.SYS is not the entry's copy"
-[[ -s $work/err ]] && fail "select wrote to standard error: $(cat "$work/err")"
+# What it did goes to standard error, first that the CONFIG.SYS no entry held was kept.
+[[ -s $work/out ]] && fail "select wrote to standard output: $(cat "$work/out")"
+grep -qE '^kv: CONFIG.SYS was changed by hand; kept as the entry "Changed by hand [0-9-]+ [0-9:]+" \(cfg001.kv\)$' \
+    "$work/err" || fail "select did not tell of the kept CONFIG.SYS: $(cat "$work/err")"
+[[ $(tail -n 1 "$work/err") == 'The boot files now hold "EMS" (cfg000.kv); restart to use them.' ]] ||
+    fail "select said: $(cat "$work/err")"
+cmp -s <(printf 'FILES=20\r\n') "$drive/KOLVARAN/cfg001.kv" || fail "the kept entry is not the old CONFIG.SYS"
 run restore
 [[ $? == 3 ]] || fail "restore did not exit 3"
 [[ $(cat "$drive/CONFIG.SYS") == $'FILES=20\r' ]] || fail "restore did not put CONFIG.SYS back"
@@ -54,11 +60,12 @@ run list --json
 printf 'FILES=40\nREM f\303\274r DOS\n' |
     env -i PATH=/usr/bin:/bin KOLVARAN_DRIVE_C="$drive" "$kv" add config "From a script" --from - >"$work/out" 2>"$work/err"
 [[ $? == 0 && ! -s $work/out ]] || fail "add --from -: $(cat "$work/out" "$work/err")"
-[[ $(cat "$work/err") == 'Added the config entry "From a script" (cfg001.kv).' ]] || fail "add said: $(cat "$work/err")"
-printf 'FILES=40\r\nREM f\201r DOS\r\n' | cmp -s - "$drive/KOLVARAN/cfg001.kv" ||
-    fail "the entry from the standard input holds: $(od -c "$drive/KOLVARAN/cfg001.kv")"
+# (cfg001.kv is the CONFIG.SYS the select above kept.)
+[[ $(cat "$work/err") == 'Added the config entry "From a script" (cfg002.kv).' ]] || fail "add said: $(cat "$work/err")"
+printf 'FILES=40\r\nREM f\201r DOS\r\n' | cmp -s - "$drive/KOLVARAN/cfg002.kv" ||
+    fail "the entry from the standard input holds: $(od -c "$drive/KOLVARAN/cfg002.kv")"
 run delete "From a script"
-[[ $? == 0 && ! -e $drive/KOLVARAN/cfg001.kv ]] || fail "delete: $(cat "$work/err")"
+[[ $? == 0 && ! -e $drive/KOLVARAN/cfg002.kv ]] || fail "delete: $(cat "$work/err")"
 
 # Output that cannot be written is an error, not a success.
 env -i PATH=/usr/bin:/bin KOLVARAN_DRIVE_C="$drive" "$kv" list --json </dev/null >/dev/full 2>"$work/err"
@@ -82,6 +89,7 @@ printf 'FILES=20\r\n' >"$idrive/CONFIG.SYS"
     fail "install into C:\\TOOLS\\KV: $(cat "$work/out")"
 installed=$'@ECHO OFF\r\nPATH C:\\DOS\r\nCALL C:\\TOOLS\\KV\\KVBOOT.BAT\r\n'
 [[ $(cat "$idrive/AUTOEXEC.BAT"; echo .) == "$installed." ]] || fail "install wrote: $(cat -A "$idrive/AUTOEXEC.BAT")"
+cp "$tools/KVBOOT.BAT" "$work/KVBOOT.installed"
 # An entry "Games" as Add makes it from that AUTOEXEC.BAT, linked to a Config entry.
 printf '@ECHO OFF\r\nSET GAMES=1\r\nCALL C:\\TOOLS\\KV\\KVBOOT.BAT\r\n' >"$tools/auto000.kv"
 printf 'FILES=40\r\n' >"$tools/cfg000.kv"
@@ -95,8 +103,8 @@ irun list
 irun status
 [[ $? == 0 && $(sed -n 2p "$work/out") == "Home directory:   C:\\TOOLS\\KV ($tools)" ]] ||
     fail "status without --home: $(cat "$work/out" "$work/err")"
-irun select Games
-[[ $? == 3 && ! -s $work/err ]] || fail "select without --home: $(cat "$work/out" "$work/err")"
+irun select Games --discard
+[[ $? == 3 && ! -s $work/out ]] || fail "select without --home: $(cat "$work/out" "$work/err")"
 cmp -s "$idrive/AUTOEXEC.BAT" "$tools/auto000.kv" || fail "AUTOEXEC.BAT is not Games's copy"
 cmp -s "$idrive/CONFIG.SYS" "$tools/cfg000.kv" || fail "CONFIG.SYS is not Games's partner's copy"
 [[ $(cat "$tools/lastboot.bat"; echo .) == "$installed." ]] || fail "the replaced AUTOEXEC.BAT is not kept"
@@ -119,6 +127,18 @@ if command -v tmux >/dev/null; then
     grep -qF 'C:\AUTOEXEC.BAT:  auto000.kv "Games", as selected' "$work/out" ||
         fail "status after the first start: $(cat "$work/out")"
 fi
+
+# A program armed by kv run: the batch the start line calls stays as install wrote it.
+printf 'C:\\GO.BAT' >"$work/path"
+{ head -c 210 /dev/zero; cat "$work/path"; head -c $((70 - 8)) /dev/zero; } >"$tools/prog000.kv"
+printf '' >"$idrive/GO.BAT"
+{ printf 'Go'; head -c 90 /dev/zero; printf 'prog000.kv'; head -c 3 /dev/zero
+  printf '\157\000\000\000\067\000'; } >>"$tools/desc.kv"
+irun run Go
+[[ $? == 0 ]] || fail "kv run: $(cat "$work/out" "$work/err")"
+[[ $(cat "$tools/KVRUN.BAT"; echo .) == $'REM prog000.kv\r\nCALL C:\\GO.BAT\r\n.' ]] ||
+    fail "kv run armed: $(cat -A "$tools/KVRUN.BAT")"
+cmp -s "$tools/KVBOOT.BAT" "$work/KVBOOT.installed" || fail "kv and install write different KVBOOT.BAT files"
 
 # The manual page renders without a warning.
 if command -v groff >/dev/null; then

@@ -41,7 +41,7 @@ check 'Games\ with\ EMS' kv select \"ga
 check $'Games\\ with\\ EMS\nauto000.kv\nWork\nauto001.kv\nSay\\ \\"hi\\"\ncfg000.kv' kv diff ''
 check 'Say\ \"hi\"' kv show Say
 check '' kv select Work ''
-check $'--force\n--restart\n--home' kv select Games --
+check $'--discard\n--force\n--restart\n--home' kv select Games --
 check $'autoexec\nconfig\nprogram' kv add ''
 check $'--from\n--json\n--home' kv add autoexec X --
 check 'Say\ \"hi\"' kv add program Doom --config S

@@ -30,6 +30,8 @@ kv() {  # the installed kv, as a host shell runs it
 install_on "$DRIVE"
 expect_file "$DRIVE/AUTOEXEC.BAT" '@ECHO OFF\r\nPATH C:\\DOS\r\nECHO boot>>C:\\BOOT.LOG\r\nCALL C:\\KOLVARAN\\KVBOOT.BAT\r\n'
 cp "$HOME_DIR/KVBOOT.BAT" "$WORK/KVBOOT.installed"
+kv check
+[[ $? == 0 && ! -s $WORK/out ]] || fail "kv check on the installed drive: $(cat "$WORK/out" "$WORK/err")"
 
 dosbox_boot "$DRIVE"
 expect_clean_screen

@@ -26,7 +26,11 @@ PY
 start_kv
 wait_for "Show"
 send_key Enter
+# The AUTOEXEC.BAT install made is no entry's: kept as one first (Yes), nothing is lost.
+wait_for "AUTOEXEC.BAT was changed by hand"
+send_key y
 wait_for_status 3
+expect_bytes "$HOME_DIR/auto001.kv" '@ECHO OFF\r\nPATH C:\\DOS\r\nCALL C:\\KOLVARAN\\KVBOOT.BAT\r\n'
 expect_bytes "$DRIVE/AUTOEXEC.BAT" '@ECHO OFF\r\nECHO games>>C:\\BOOT.LOG\r\nCALL C:\\KOLVARAN\\KVBOOT.BAT\r\n'
 
 dosbox_boot "$DRIVE"

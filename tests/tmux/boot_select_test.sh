@@ -68,6 +68,9 @@ send_key s
 wait_for "Select An Autoexec.bat Entry"
 wait_for "Plain boot"
 double_click_on "Games"
+# Neither boot file is an entry's and kv has not written them: asked first, No replaces.
+wait_for "AUTOEXEC.BAT and CONFIG.SYS were changed"
+send_key n
 wait_for_status 3
 wait_for "Kolvaran: restart the machine to use the new boot files."
 expect_terminal_restored
@@ -82,7 +85,7 @@ expect_bytes "$HOME_DIR/kv.run" 'exit\r\n'
 files=$(folder_files "$DRIVE")
 [[ $files == "AUTOEXEC.BAT CONFIG.SYS KOLVARAN " ]] || fail "the drive's root holds: $files"
 files=$(folder_files "$HOME_DIR")
-[[ $files == "KVBOOT.BAT Kolvaran.HLP Kolvaran.TXT Kolvaran.cfg auto000.kv auto001.kv desc.kv kv kv.run lastboot.bat lastboot.rec lastboot.sys reboot.exe " ]] ||
+[[ $files == "KVBOOT.BAT Kolvaran.HLP Kolvaran.TXT Kolvaran.cfg auto000.kv auto001.kv desc.kv kv kv.run lastboot.bat lastboot.rec lastboot.sys reboot.exe written.rec " ]] ||
     fail "the home directory holds: $files"
 
 # Installed again into another home: the start line in force starts the new copy with its

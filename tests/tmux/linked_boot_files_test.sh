@@ -51,8 +51,12 @@ autoexec_menu
 send_key s
 wait_for "Select An Autoexec.bat Entry"
 double_click_on "Plain boot"
+# That change was made by hand: Yes keeps it as an entry of its own before the Select.
+wait_for "AUTOEXEC.BAT was changed by hand"
+send_key y
 wait_for_status 3
 expect_linked "$installed_autoexec"
+expect_bytes "$HOME_DIR/auto001.kv" "$games_autoexec"
 files=$(folder_files "$DRIVE")
 [[ $files == "AUTOEXEC.BAT KOLVARAN " ]] || fail "the drive's root holds: $files"
 echo "PASS"
