@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "boot/boot_check.h"
+#include "boot/boot_mark.h"
 #include "boot/boot_transaction.h"
 #include "boot/catalogue.h"
 #include "app/command_hooks.h"
@@ -30,6 +31,7 @@ struct EntryKind {
     const char* linkTitle;
     const char* selectTitle;
     int (*choose)();
+    int (*chooseToSelect)();
     CatalogueRecord CatalogueState::* workRecord;
     FileNameField CatalogueState::* chosenName;
     FileNameField CatalogueRecord::* ownFile;
@@ -40,13 +42,15 @@ struct EntryKind {
 
 constexpr EntryKind kAutoexec = {
     ENTRY_AUTOEXEC, "Add - Autoexec.bat", "Delete An Autoexec.bat Entry", "Edit An Autoexec.bat File",
-    "Link - Autoexec.bat", "Select An Autoexec.bat Entry", ChooseAutoexec, &CatalogueState::autoexecRecord,
+    "Link - Autoexec.bat", "Select An Autoexec.bat Entry", ChooseAutoexec, ChooseAutoexecToSelect,
+    &CatalogueState::autoexecRecord,
     &CatalogueState::chosenAutoexec, &CatalogueRecord::autoexecFile, &CatalogueRecord::configFile,
     "Cannot open autoexec.bat entry file", "Writing Autoexec.bat",
 };
 constexpr EntryKind kConfig = {
     ENTRY_CONFIG, "Add - Config.sys", "Delete A Config.sys Entry", "Edit A Config.sys File",
-    "Link - Config.sys", "Select A Config.sys Entry", ChooseConfig, &CatalogueState::configRecord,
+    "Link - Config.sys", "Select A Config.sys Entry", ChooseConfig, ChooseConfigToSelect,
+    &CatalogueState::configRecord,
     &CatalogueState::chosenConfig, &CatalogueRecord::configFile, &CatalogueRecord::autoexecFile,
     "Cannot open config.sys entry file", "Writing Config.sys",
 };
@@ -122,7 +126,8 @@ void Unlink(const EntryKind& kind, const char* title) {
 
 int Select(const EntryKind& kind) {
     SetListTitle(kind.selectTitle);
-    if (!kind.choose()) return 0;
+    if (!kind.chooseToSelect()) return 0;
+    const bool once = ChoseForNextBootOnly();
     const CatalogueRecord& record = catalogue.*(kind.workRecord);
     // Both entry files are read before either boot file is touched.
     if (FieldEmpty(record.*(kind.ownFile))) {
@@ -153,7 +158,11 @@ int Select(const EntryKind& kind) {
         }
     };
     bool differs = restart;
-    if (ChangeToRecord(record, kind.type == ENTRY_CONFIG, show, handEdits, &differs) == BootChange::Failed) return 0;
+    // Once: for the next boot only; the first start of kv after that boot puts back the pair.
+    const BootChange change =
+        once ? ChangeBootPairPending(PendingKind::Once, *pair, DescribeEntryPair(record), show, handEdits)
+             : ChangeToRecord(record, kind.type == ENTRY_CONFIG, show, handEdits, &differs);
+    if (change == BootChange::Failed) return 0;
     return differs ? 3 : 1;
 }
 

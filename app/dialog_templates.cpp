@@ -102,6 +102,23 @@ constexpr ControlSpec kConfigList[] = {
     {BUTTON, "  ~Help  ", 56, 10, 1, 8, ID_HELP},
 };
 
+// The lists of a Select: OK for good, Once for the next boot only.
+constexpr ControlSpec kAutoSelect[] = {
+    {LISTBOX, nullptr, 2, 1, 12, 50, ID_AUTOLIST},
+    {BUTTON, "   ~OK   ", 56, 2, 1, 8, ID_OK},
+    {BUTTON, " Onc~e   ", 56, 5, 1, 8, ID_ONCE},
+    {BUTTON, " ~Cancel ", 56, 8, 1, 8, ID_CANCEL},
+    {BUTTON, "  ~Help  ", 56, 11, 1, 8, ID_HELP},
+};
+
+constexpr ControlSpec kConfigSelect[] = {
+    {LISTBOX, nullptr, 2, 1, 12, 50, ID_CONFIGLIST},
+    {BUTTON, "   ~OK   ", 56, 2, 1, 8, ID_OK},
+    {BUTTON, " Onc~e   ", 56, 5, 1, 8, ID_ONCE},
+    {BUTTON, " ~Cancel ", 56, 8, 1, 8, ID_CANCEL},
+    {BUTTON, "  ~Help  ", 56, 11, 1, 8, ID_HELP},
+};
+
 constexpr ControlSpec kDescription[] = {
     {EDITBOX, nullptr, 2, 1, 1, 64, ID_DESCADD},
     {BUTTON, "   ~Ok   ", 13, 3, 1, 8, ID_OK},
@@ -150,6 +167,8 @@ constinit DialogTemplate Windows;
 constinit DialogTemplate ProgList;
 constinit DialogTemplate AutoList;
 constinit DialogTemplate ConfigList;
+constinit DialogTemplate AutoSelect;
+constinit DialogTemplate ConfigSelect;
 constinit DialogTemplate Description;
 constinit DialogTemplate ProgramCommand;
 constinit DialogTemplate HomeDir;
@@ -166,6 +185,8 @@ void BuildApplicationTemplates() {
     ProgList = BuildTemplate("ProgList", nullptr, 16, 70, kProgList);
     AutoList = BuildTemplate("AutoList", nullptr, 16, 70, kAutoList);
     ConfigList = BuildTemplate("ConfigList", nullptr, 16, 70, kConfigList);
+    AutoSelect = BuildTemplate("AutoSelect", nullptr, 16, 70, kAutoSelect);
+    ConfigSelect = BuildTemplate("ConfigSelect", nullptr, 16, 70, kConfigSelect);
     Description = BuildTemplate("Description", "Description", 7, 70, kDescription);
     // Also the caption when a program is edited.
     ProgramCommand = BuildTemplate("ProgramCommand", "Add A Program", 14, 70, kProgramCommand);

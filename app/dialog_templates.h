@@ -14,6 +14,9 @@ extern DialogTemplate Windows;
 extern DialogTemplate ProgList;
 extern DialogTemplate AutoList;
 extern DialogTemplate ConfigList;
+// The lists of a Select, with a button that selects for the next boot only.
+extern DialogTemplate AutoSelect;
+extern DialogTemplate ConfigSelect;
 extern DialogTemplate Description;
 extern DialogTemplate ProgramCommand;
 extern DialogTemplate HomeDir;

@@ -29,7 +29,14 @@ constexpr ListKind kListKinds[] = {
      &CatalogueRecord::configFile, &CatalogueState::chosenConfig},
     {&ProgList, ID_PROGLIST, ENTRY_PROGRAM, &CatalogueState::programRecord,
      &CatalogueRecord::programFile, &CatalogueState::chosenProgram},
+    {&AutoSelect, ID_AUTOLIST, ENTRY_AUTOEXEC, &CatalogueState::autoexecRecord,
+     &CatalogueRecord::autoexecFile, &CatalogueState::chosenAutoexec},
+    {&ConfigSelect, ID_CONFIGLIST, ENTRY_CONFIG, &CatalogueState::configRecord,
+     &CatalogueRecord::configFile, &CatalogueState::chosenConfig},
 };
+
+// Whether the last Select list ended with Once rather than OK.
+bool choseOnce = false;
 
 int DeletionQuestionProc(Window* box, int message, MessageParam p1, MessageParam p2) {
     const int result = ConfirmBoxHandler(box, message, p1, p2);
@@ -45,9 +52,10 @@ const ListKind* KindOfDialog(const Window* dialog) {
     return nullptr;
 }
 
-const ListKind& KindOfType(std::int16_t type) {
+const ListKind& KindOfType(std::int16_t type, bool select = false) {
     for (const ListKind& kind : kListKinds)
-        if (kind.type == type) return kind;
+        if (kind.type == type && (kind.dialogTemplate == &AutoSelect || kind.dialogTemplate == &ConfigSelect) == select)
+            return kind;
     return kListKinds[0];
 }
 
@@ -67,8 +75,9 @@ void FillList(Window* dialog, const ListKind& kind) {
     SendMessage(list, SHOW_WINDOW, 0, 0);
 }
 
-int Choose(std::int16_t type) {
-    const ListKind& kind = KindOfType(type);
+int Choose(std::int16_t type, bool select = false) {
+    const ListKind& kind = KindOfType(type, select);
+    choseOnce = false;
     if (CountRecords(type) > static_cast<int>(MAX_LOADED_RECORDS))
         ReportError("Only the first 256 entries can be listed");
     // Read when the dialog window is made; the title is not changed while the list runs.
@@ -110,6 +119,10 @@ int ListDialogProc(Window* dialog, int message, MessageParam p1, MessageParam p2
             if (p1 == ID_OK && p2 == 0) {
                 Window* list = WindowOfControl(TemplateOf(dialog), kind->listCommand);
                 catalogue.listSelection = list ? SendMessage(list, LB_CURRENTSELECTION, 0, 0) : -1;
+            } else if (p1 == ID_ONCE && p2 == 0) {
+                choseOnce = true;
+                SendMessage(dialog, COMMAND, ID_OK, 0);
+                return 1;
             } else if (p1 == kind->listCommand) {
                 if (p2 == LB_CHOOSE) SendMessage(dialog, COMMAND, ID_OK, 0);
                 return 1;
@@ -125,6 +138,9 @@ int ListDialogProc(Window* dialog, int message, MessageParam p1, MessageParam p2
 int ChooseAutoexec() { return Choose(ENTRY_AUTOEXEC); }
 int ChooseConfig() { return Choose(ENTRY_CONFIG); }
 int ChooseProgram() { return Choose(ENTRY_PROGRAM); }
+int ChooseAutoexecToSelect() { return Choose(ENTRY_AUTOEXEC, true); }
+int ChooseConfigToSelect() { return Choose(ENTRY_CONFIG, true); }
+bool ChoseForNextBootOnly() { return choseOnce; }
 
 void ShowAutoexecList() {
     SetListTitle("List - Autoexec.bat");

@@ -26,6 +26,11 @@ int ListDialogProc(Window* dialog, int message, MessageParam p1, MessageParam p2
 int ChooseAutoexec();
 int ChooseConfig();
 int ChooseProgram();
+// The lists of a Select ("AutoSelect", "ConfigSelect"), whose Once button chooses as OK
+// does and marks the choice as for the next boot only.
+int ChooseAutoexecToSelect();
+int ChooseConfigToSelect();
+bool ChoseForNextBootOnly();
 
 // ID_AUTOLIST, ID_CONFIGLIST, ID_PROGLIST: the list with its title; a choice changes only
 // the work record and the chosen name.

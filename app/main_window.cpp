@@ -6,6 +6,7 @@
 #include "boot/catalogue.h"
 #include "app/application.h"
 #include "app/boot_entries.h"
+#include "app/boot_menus.h"
 #include "app/documents.h"
 #include "boot/fixed_text.h"
 #include "app/list_dialogs.h"
@@ -146,6 +147,8 @@ int MainWindowProc(Window* w, int message, MessageParam p1, MessageParam p2) {
             return 1;
         case ID_CANCEL: CancelPrinting(); return 1;
         case ID_SHOWAC: ShowConfiguration(); return 1;
+        case ID_MENUEXPORT: ExportBootMenuCommand(); return 1;
+        case ID_MENUIMPORT: ImportBootMenuCommand(); return 1;
         default: return DefaultProc(w, message, p1, p2);
     }
 }

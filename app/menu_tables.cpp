@@ -112,7 +112,11 @@ constexpr MainPulldowns CompiledMainMenu() {
           kSeparator,
           Item("~List", ID_AUTOLIST),
           Item("~Edit", ID_AUTOEDIT),
-          Item("~Select", ID_AUTOEXEC)}},
+          Item("~Select", ID_AUTOEXEC),
+          // A boot menu is made of Autoexec entries with their linked Config entries.
+          kSeparator,
+          Item("Boot ~Menu Export...", ID_MENUEXPORT),
+          Item("Boot Menu ~Import...", ID_MENUIMPORT)}},
         {nullptr, nullptr, nullptr, ID_CONFIG, 0,
          {Item("~Add", ID_CONFIGADD),
           Item("~Delete     ", ID_CONFIGDEL),

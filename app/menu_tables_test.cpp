@@ -174,9 +174,9 @@ TEST_F(AppMenuTest, CascadesOfTheOptionsPulldown) {
         {"Programs", {'p'}, 6, 27,
          {" Add", " Delete", "-", " Link", " Unlink Autoexec", " Unlink Config", "-", " List",
           " Edit", " Run             [Alt+R]"}},
-        {"Autoexec", {'a'}, 7, 22,
+        {"Autoexec", {'a'}, 7, 24,
          {" Add", " Delete", "-", " Link Config.sys", " Unlink Config.sys", "-", " List", " Edit",
-          " Select"}},
+          " Select", "-", " Boot Menu Export...", " Boot Menu Import..."}},
         // The letter c is Config's alone ("Show C~onfiguration" has o).
         {"Config", {'c'}, 8, 24,
          {" Add", " Delete", "-", " Link Autoexec.bat", " Unlink Autoexec.bat", "-", " List",

@@ -1,6 +1,7 @@
 #include "app/program_entry.h"
 
 #include "app/application.h"
+#include "boot/boot_mark.h"
 #include "boot/boot_transaction.h"
 #include "boot/catalogue.h"
 #include "boot/command_text.h"
@@ -32,6 +33,7 @@
 #include "menus_dialogs/help_file.h"
 #include "menus_dialogs/help_window.h"
 #include "menus_dialogs/menus.h"
+#include "menus_dialogs/message_box.h"
 #include "menus_dialogs/search.h"
 #include "platform/console.h"
 #include "platform/dos_files.h"
@@ -199,6 +201,8 @@ int RunKolvaran(const char* programPath, ConsoleEvents events, const char* homeA
             FinishBootChange();
             LeaveExitInRunBatch();
             RefreshBootBatchInUse();
+            // The boot of a one-shot Select has run: the pair chosen for good goes back.
+            if (auto undone = UndoOneShotAfterBoot()) InformationMessage("One-Shot Boot", undone->c_str());
             SendMessage(application, SETFOCUS, 1, 0);
             ShowRecoveredDocuments();
             SendMessage(application, COMMAND, ID_PROGEXEC, 0);

@@ -8,7 +8,11 @@
 
 #include "boot/boot_check.h"
 #include "boot/boot_transaction.h"
+#include "boot/boot_mark.h"
 #include "boot/catalogue.h"
+#include "boot/command_boots.h"
+#include "boot/command_export.h"
+#include "boot/command_menu.h"
 #include "boot/command_make.h"
 #include "boot/command_run.h"
 #include "boot/command_text.h"
@@ -65,6 +69,18 @@ constexpr const char kUsage[] =
     "  rename NAME NEW [--json]\n"
     "                         give an entry or a program the description NEW\n"
     "  show NAME [--json]     the text of an entry, or the fields of a program\n"
+    "  select NAME --once     for the next boot only: the first kv after that\n"
+    "                         boot puts back the pair it replaced\n"
+    "  select NAME --trial    on trial, until kv settle\n"
+    "  settle                 after a trial boot: keep the pair if the boot\n"
+    "                         reached the start line, else put back the one\n"
+    "                         before; --restart\n"
+    "  menu export NAME...    one new entry pair offering the entries as a boot\n"
+    "                         menu; --dialect msdos|freedos, --default NAME,\n"
+    "                         --timeout SECONDS (0-90), --description TEXT\n"
+    "  menu import NAME       one new entry pair per choice of NAME's boot menu\n"
+    "  export dosbox NAME     a DOSBox profile of the entry pair, on standard output;\n"
+    "                         --flavour dosbox|staging|x\n"
     "  --help, --version\n"
     "\n"
     "Options: --home C:\\DIR  the home directory; without it, the one the boot gives\n"
@@ -174,7 +190,7 @@ private:
                         ", \"description\": " + (description.empty() ? "null" : Json(description)) +
                         ", \"state\": " + Json(state) + "}";
             }
-            out_ += ",\n \"armed\": " + ArmedJson() + "}\n";
+            out_ += PendingJson() + ",\n \"armed\": " + ArmedJson() + "}\n";
             return 0;
         }
         std::vector<std::vector<std::string>> rows = {{"Boot drive:", WithHost(drive + "\\")},
@@ -191,6 +207,7 @@ private:
         bool armed = false;
         const auto program = ArmedProgramFile(&armed);
         if (armed) rows.push_back({"Next boot runs:", program ? Shown(*program) : "a program run"});
+        AddPendingRows(rows);
         out_ += Table(rows);
         return 0;
     }
@@ -209,6 +226,7 @@ private:
             err_ += "kv: nothing changed; --force selects " + Described(*record) + " anyway\n";
             return 1;
         }
+        if (options.Has("--once") || options.Has("--trial")) return SelectForNextBoot(options, output_, *record, *pair);
         const std::string what = Described(*record);
         return FinishChange(output_, ChangeBootPair(*pair, {}, HandEditsOf(options)),
                             "The boot files already hold " + what + ".",
@@ -302,7 +320,7 @@ struct Shape {
 };
 constexpr Shape kShapes[] = {
     {"list", 0, 0, true, false, false},   {"status", 0, 0, true, false, false},
-    {"select", 1, 1, false, true, true, "--discard"},  {"check", 0, 1, false, false, false},
+    {"select", 1, 1, false, true, true, "--discard --once --trial"},  {"check", 0, 1, false, false, false},
     {"diff", 1, 1, false, false, false},  {"restore", 0, 0, false, true, false, "--discard"},
     {"run", 1, 1, false, true, true, "--discard", "", RunProgramCommand},
     {"add", 2, 2, true, false, true, "", "--from --path --options --before --after --autoexec --config", RunAdd},
@@ -311,6 +329,9 @@ constexpr Shape kShapes[] = {
     {"unlink", 1, 1, true, false, false, "", "", RunUnlink},
     {"rename", 2, 2, true, false, false, "", "", RunRename},
     {"show", 1, 1, true, false, false, "", "", RunShow},
+    {"settle", 0, 0, false, true, false, "", "", RunSettle},
+    {"export", 1, 2, false, false, false, "", "--flavour", RunExport},
+    {"menu", 0, 65, false, false, false, "", "--dialect --default --timeout --description", RunMenu},
 };
 
 const Shape* ShapeOf(const std::string& command) {
@@ -450,6 +471,7 @@ int RunCommandLine(const std::vector<std::string>& given, CommandOutput& output)
     // finished), and a change of the boot files cut short is carried out.
     platform::RemoveLeftoverNewFiles({std::string(1, settings.bootDrive) + ":\\", HomePath("")});
     FinishBootChange();
+    if (auto undone = UndoOneShotAfterBoot()) output.err += "kv: " + Shown(*undone) + "\n";
     const Shape* shape = ShapeOf(options->command);
     const int status = shape->run != nullptr ? shape->run(*options, output) : Command(output).Run(*options);
     SetErrorSink({});

@@ -212,7 +212,7 @@ TEST_F(CommandLineTest, StatusSaysWhetherTheBootFilesStillHoldTheEntriesInForce)
                          "/AUTOEXEC.BAT\", \"entry\": \"auto000.kv\", \"description\": \"Games with EMS\", " +
                          "\"state\": \"held\"},\n \"config\": {\"bootFile\": \"C:\\\\CONFIG.SYS\", \"host\": \"" +
                          host + "/CONFIG.SYS\", \"entry\": \"cfg000.kv\", \"description\": \"EMS\", " +
-                         "\"state\": \"changed\"},\n \"armed\": null}\n");
+                         "\"state\": \"changed\"},\n \"pending\": null,\n \"armed\": null}\n");
 }
 
 TEST_F(CommandLineTest, SelectWritesTheLinkedPairAndSaysWhetherTheBootFilesChanged) {

@@ -74,7 +74,8 @@ _kv() {
             ((i++))
         elif [[ $w == --* ]]; then
             [[ $w == --from || $w == --path || $w == --options || $w == --before || $w == --after ||
-               $w == --autoexec || $w == --config ]] && ((i++))
+               $w == --autoexec || $w == --config || $w == --dialect || $w == --default ||
+               $w == --timeout || $w == --description || $w == --flavour ]] && ((i++))
         elif [[ -z $command ]]; then
             command=$w
         else
@@ -86,6 +87,10 @@ _kv() {
         --from) mapfile -t COMPREPLY < <(compgen -f -- "$cur"); return 0 ;;
         --home | --path | --options | --before | --after) return 0 ;;
         --autoexec | --config) mapfile -t candidates < <(_kv_names "$kv" "${prev#--}" "${home[@]}") ;;
+        --timeout | --description) return 0 ;;
+        --dialect) candidates=(msdos freedos) ;;
+        --flavour) candidates=(dosbox staging x) ;;
+        --default) mapfile -t candidates < <(_kv_names "$kv" entry "${home[@]}") ;;
     esac
     if ((${#candidates[@]} == 0)); then
         if [[ -z $command ]]; then
@@ -102,6 +107,11 @@ _kv() {
             case $command in
                 select | check | diff) ((count == 0)) && mapfile -t candidates < <(_kv_names "$kv" entry "${home[@]}") ;;
                 run) ((count == 0)) && mapfile -t candidates < <(_kv_names "$kv" program "${home[@]}") ;;
+                menu) if ((count == 0)); then candidates=(export import)
+                      elif [[ $first == export ]] || ((count == 1)); then
+                          mapfile -t candidates < <(_kv_names "$kv" entry "${home[@]}"); fi ;;
+                export) if ((count == 0)); then candidates=(dosbox)
+                        elif ((count == 1)); then mapfile -t candidates < <(_kv_names "$kv" entry "${home[@]}"); fi ;;
                 add) ((count == 0)) && candidates=(autoexec config program) ;;
                 link) mapfile -t candidates < <(_kv_names "$kv" all "${home[@]}") ;;
                 delete | unlink | rename | show)

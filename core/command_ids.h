@@ -113,6 +113,9 @@ enum CommandId : int {
     ID_PROGPOST = 109,
     ID_REBOOT = 110,
     ID_SHOWAC = 111,
+    ID_MENUEXPORT = 112,
+    ID_MENUIMPORT = 113,
+    ID_ONCE = 114,
     COMMAND_ID_END  // one past the highest number: not a command
 };
 
@@ -228,6 +231,9 @@ inline constexpr CommandInfo kCommands[] = {
     {ID_PROGPOST, "ID_PROGPOST"},
     {ID_REBOOT, "ID_REBOOT"},
     {ID_SHOWAC, "ID_SHOWAC"},
+    {ID_MENUEXPORT, "ID_MENUEXPORT"},
+    {ID_MENUIMPORT, "ID_MENUIMPORT"},
+    {ID_ONCE, "ID_ONCE"},
 };
 
 // The numbers below COMMAND_ID_END that no menu row, control or handler uses.

@@ -41,11 +41,17 @@ check 'Games\ with\ EMS' kv select \"ga
 check $'Games\\ with\\ EMS\nauto000.kv\nWork\nauto001.kv\nSay\\ \\"hi\\"\ncfg000.kv' kv diff ''
 check 'Say\ \"hi\"' kv show Say
 check '' kv select Work ''
-check $'--discard\n--force\n--restart\n--home' kv select Games --
+check $'--discard\n--force\n--once\n--restart\n--trial\n--home' kv select Games --
 check $'autoexec\nconfig\nprogram' kv add ''
 check $'--from\n--json\n--home' kv add autoexec X --
 check 'Say\ \"hi\"' kv add program Doom --config S
 check $'--help\n--version\n--home' kv --
+check $'export\nimport' kv menu ''
+check 'Work' kv menu export 'Games with EMS' --dialect freedos W
+check $'msdos\nfreedos' kv menu export --dialect ''
+check 'dosbox' kv export d
+check 'Work' kv export dosbox W
+check 'staging' kv export dosbox Work --flavour s
 # Every command of kv --help completes, so commands added later need no edit here.
 for command in $(kv --help | sed -n '/^Commands:/,/^$/s/^  \([a-z][a-z-]*\) .*/\1/p' | sort -u); do
     [[ $(complete_words kv "$command") == *"$command"* ]] || fail "kv $command does not complete"

@@ -52,9 +52,12 @@ start_kv
 send_key Escape
 wait_gone "Run A Program"
 
+# Each waits its turn however loaded the machine is: 200 sanitized processes in a row can
+# take longer than the wait a user gets, and what this checks is that they agree.
+patient_select() { local args=(select "$1"); cmd KOLVARAN_TEST_LOCK_WAIT_MS=600000; }
 pids=()
 for i in $(seq 200); do
-    if ((i % 2)); then kv_cmd select Alpha >/dev/null 2>"$WORK/err.$i" & else kv_cmd select Beta >/dev/null 2>"$WORK/err.$i" & fi
+    if ((i % 2)); then patient_select Alpha >/dev/null 2>"$WORK/err.$i" & else patient_select Beta >/dev/null 2>"$WORK/err.$i" & fi
     pids+=($!)
 done
 for i in "${!pids[@]}"; do
