@@ -132,8 +132,8 @@ int Done(const Options& options, CommandOutput& output, std::size_t errorsBefore
 }
 
 bool Refused(std::string& err, const Options& options, std::initializer_list<const char*> allowed, const char* kind) {
-    for (const auto& [option, value] : options.values) {
-        (void)value;
+    for (const auto& given : options.values) {
+        const std::string& option = given.first;
         if (std::find_if(allowed.begin(), allowed.end(), [&](const char* a) { return option == a; }) == allowed.end()) {
             err += "kv: add " + std::string(kind) + " takes no option " + option + "; kv --help lists them\n";
             return true;
