@@ -1,5 +1,6 @@
 // A drive set up by the host commands alone is the drive the same steps in the full-screen
-// program leave, file for file and byte for byte.
+// program leave, file for file and byte for byte: entries added, linked, selected, and a
+// program added, linked and run.
 #include <filesystem>
 #include <map>
 #include <string>
@@ -47,7 +48,8 @@ protected:
 
 TEST_F(HostCommandsProgramTest, ADriveSetUpByCommandsIsTheOneTheDialogsMake) {
     Seed();
-    // Add an entry pair, link it, add a program, link it to the pair, and select the pair.
+    // Add an entry pair, link it, add a program, link it to the pair, select the pair, and
+    // run the program.
     Menu('a', 'a');
     Then([this] {
         EXPECT_TRUE(ScreenHas("Description"));
@@ -77,9 +79,13 @@ TEST_F(HostCommandsProgramTest, ADriveSetUpByCommandsIsTheOneTheDialogsMake) {
         console.Type("n");
     });
     EXPECT_EQ(RunProgram(), 3);
+    // After the restart, the program is run from the list kv opens into.
+    ResetKolvaranState();
+    RegisterKolvaranClasses();
+    console.ClearScript();
+    ChooseFirst("Run A Program");
+    EXPECT_EQ(RunProgram(), 0);
     std::map<std::string, std::string> byDialogs = Files();
-    // The full-screen program's own traces: the run batch it leaves for the boot's batch file.
-    byDialogs.erase("kolvaran/kv.run");
 
     Seed();
     const std::vector<std::vector<std::string>> commands = {
@@ -89,6 +95,7 @@ TEST_F(HostCommandsProgramTest, ADriveSetUpByCommandsIsTheOneTheDialogsMake) {
         {"add", "program", "Doom", "--path", "C:\\GAMES\\DOOM.EXE", "--options", "-nosound"},
         {"link", "Doom", "Games", "EMS"},
         {"select", "Games", "--discard"},
+        {"run", "Doom"},
     };
     for (const auto& args : commands) {
         CommandOutput output;
@@ -106,6 +113,7 @@ TEST_F(HostCommandsProgramTest, ADriveSetUpByCommandsIsTheOneTheDialogsMake) {
     }
     EXPECT_EQ(byCommands, byDialogs);
     EXPECT_EQ(byCommands.at("kolvaran/desc.kv").size(), 3 * 111u);
+    EXPECT_EQ(byCommands.count("kolvaran/tmp.run"), 1u) << "the run left no batch";
 }
 
 }  // namespace
