@@ -19,13 +19,7 @@ protected:
     RunCommandTest() { SeedDrive(c); }
 
     void Program(const char* file, const char* pre, const char* options, const char* post, const char* path) {
-        ProgramData data;
-        SetFieldText(data.preCommand, pre);
-        SetFieldText(data.options, options);
-        SetFieldText(data.postCommand, post);
-        SetFieldText(data.programPath, path);
-        const ProgramBytes bytes = EncodeProgramData(data);
-        TestDrives::Write(home / file, std::string(bytes.begin(), bytes.end()));
+        PutProgramFile(home / file, path, pre, options, post);
     }
 };
 
