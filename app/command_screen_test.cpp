@@ -117,13 +117,7 @@ TEST_F(CommandAndScreenTest, WithoutHomeTheCommandsWorkInTheHomeTheBootGivesKv) 
 
 TEST_F(CommandAndScreenTest, TheFullScreenSelectAsksAboutAMissingDriverAndNoChangesNothing) {
     fs::remove(c / "DOS/EMM386.EXE");
-    auto snapshot = [this] {
-        std::string all;
-        for (const auto& entry : fs::recursive_directory_iterator(c))
-            if (entry.is_regular_file()) all += entry.path().string() + "=" + TestDrives::Read(entry.path()) + "\n";
-        return all;
-    };
-    const std::string before = snapshot();
+    const std::string before = Snapshot(c);
     for (bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "Yes" : "No");
         ResetKolvaranState();
@@ -143,7 +137,7 @@ TEST_F(CommandAndScreenTest, TheFullScreenSelectAsksAboutAMissingDriverAndNoChan
             EXPECT_EQ(RunProgram(), 0);
             // kv.run gets its exit line; nothing else changes.
             fs::remove(home / "kv.run");
-            EXPECT_EQ(snapshot(), before);
+            EXPECT_EQ(Snapshot(c), before);
         } else {
             EXPECT_EQ(RunProgram(), kRestartStatus);
             EXPECT_EQ(TestDrives::Read(c / "CONFIG.SYS"), kEmsConfig);

@@ -7,6 +7,7 @@
 
 #include "boot/boot_menu.h"
 #include "boot/command_line.h"
+#include "boot/command_line_fixture.h"
 #include "boot/home_fixture.h"
 #include "platform/dos_files.h"
 
@@ -14,6 +15,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::TestDrives;
+using command_drive::Kv;
+using command_drive::Result;
+using command_drive::Snapshot;
 
 std::vector<std::string> Split(const std::string& text) {
     std::vector<std::string> lines;
@@ -202,21 +206,6 @@ protected:
         }
         TestDrives::Write(home / "desc.kv", desc);
     }
-    struct Result {
-        int status;
-        std::string out, err;
-    };
-    Result Kv(std::vector<std::string> args) {
-        CommandOutput output;
-        const int status = RunCommandLine(args, output);
-        return {status, output.out, output.err};
-    }
-    std::string Snapshot() const {
-        std::string all;
-        for (const auto& entry : fs::recursive_directory_iterator(c))
-            if (entry.is_regular_file()) all += entry.path().string() + "=" + TestDrives::Read(entry.path()) + "\n";
-        return all;
-    }
     std::string Text(const std::string& file) const { return platform::DecodeText(TestDrives::Read(home / file)); }
 };
 
@@ -353,7 +342,7 @@ TEST_F(BootMenuTest, WhatHasNoPlaceInTheMenuIsAClearErrorAndChangesNothing) {
     // An Autoexec entry with no Config entry linked.
     TestDrives::Write(home / "desc.kv", TestDrives::Read(home / "desc.kv") +
                                             RecordBytesByHand("Alone", "auto000.kv", "", "", 888, ENTRY_AUTOEXEC));
-    const std::string before = Snapshot();
+    const std::string before = Snapshot(c);
     struct Case {
         std::vector<std::string> args;
         std::string err;
@@ -389,7 +378,7 @@ TEST_F(BootMenuTest, WhatHasNoPlaceInTheMenuIsAClearErrorAndChangesNothing) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, k.err);
-        EXPECT_EQ(Snapshot(), before);
+        EXPECT_EQ(Snapshot(c), before);
     }
 }
 

@@ -16,19 +16,6 @@ class BootsTest : public HomeFixture {
 protected:
     BootsTest() { SeedDrive(c); }
 
-    struct Result {
-        int status;
-        std::string out, err;
-    };
-    Result Kv(std::vector<std::string> args) {
-        CommandOutput output;
-        const int status = RunCommandLine(args, output);
-        return {status, output.out, output.err};
-    }
-    std::string Drive() const {
-        return TestDrives::Read(c / "AUTOEXEC.BAT") + "|" + TestDrives::Read(c / "CONFIG.SYS") + "|" +
-               EntriesInForce(TestDrives::Read(home / "Kolvaran.cfg"));
-    }
     void Boot() { TestDrives::Write(home / "BOOTED.KV", "C:\\KOLVARAN\r\n"); }
 
     const std::string games = kGamesAutoexec + "|" + kEmsConfig + "|auto000.kv|cfg000.kv";
@@ -46,7 +33,7 @@ TEST_F(BootsTest, AOneShotSelectIsUndoneByTheFirstKvAfterItsBoot) {
                          " for the next boot only; the first kv after that boot puts back " + gamesShown +
                          ". Restart to use them.\n");
     EXPECT_FALSE(fs::exists(home / "BOOTED.KV"));
-    EXPECT_EQ(Drive(), work);
+    EXPECT_EQ(Drive(c, home), work);
 
     // Before the boot, commands change nothing and status tells what waits.
     r = Kv({"status"});
@@ -59,21 +46,21 @@ TEST_F(BootsTest, AOneShotSelectIsUndoneByTheFirstKvAfterItsBoot) {
                                                 "(auto001.kv, cfg001.kv)\", \"previous\": \"\\\"Games with EMS\\\" "
                                                 "(auto000.kv, cfg000.kv)\", \"booted\": false},\n"),
               std::string::npos);
-    EXPECT_EQ(Drive(), work);
+    EXPECT_EQ(Drive(c, home), work);
 
     Boot();
     r = Kv({"list"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "The one-shot boot of " + workShown + " has run; the boot files are back to " + gamesShown +
                          ".\n");
-    EXPECT_EQ(Drive(), games);
+    EXPECT_EQ(Drive(c, home), games);
     EXPECT_FALSE(fs::exists(home / "BOOTED.KV"));
     EXPECT_FALSE(fs::exists(home / "nextboot.rec"));
     r = Kv({"status", "--json"});
     EXPECT_NE(r.out.find(",\n \"pending\": null,\n"), std::string::npos) << r.out;
     Boot();
     EXPECT_EQ(Kv({"list"}).err, "") << "undone once only";
-    EXPECT_EQ(Drive(), games);
+    EXPECT_EQ(Drive(c, home), games);
 }
 
 TEST_F(BootsTest, ALaterChangeWinsOverAPendingOne) {
@@ -85,7 +72,7 @@ TEST_F(BootsTest, ALaterChangeWinsOverAPendingOne) {
     EXPECT_NE(r.err.find("puts back " + gamesShown), std::string::npos) << r.err;
     Boot();
     EXPECT_NE(Kv({"list"}).err.find("are back to " + gamesShown), std::string::npos);
-    EXPECT_EQ(Drive(), games);
+    EXPECT_EQ(Drive(c, home), games);
 
     // A plain select, a restore: the one-shot is forgotten, and nothing is put back.
     for (const std::vector<std::string>& change : {std::vector<std::string>{"select", "Work"},
@@ -94,12 +81,12 @@ TEST_F(BootsTest, ALaterChangeWinsOverAPendingOne) {
         Kv({"select", "Games with EMS"});
         ASSERT_EQ(Kv({"select", "Plain", "--once"}).status, 3);
         ASSERT_EQ(Kv(change).status, 3);
-        const std::string after = Drive();
+        const std::string after = Drive(c, home);
         Boot();
         r = Kv({"status"});
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.out.find("Pending:"), std::string::npos) << r.out;
-        EXPECT_EQ(Drive(), after);
+        EXPECT_EQ(Drive(c, home), after);
         EXPECT_FALSE(fs::exists(home / "nextboot.rec"));
     }
 }
@@ -121,18 +108,18 @@ TEST_F(BootsTest, SettleKeepsATrialThatReachedTheStartLineAndPutsBackOneThatDidN
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.err, "The trial boot of " + gamesShown + " did not reach the start line; the boot files are back to " +
                          workShown + "; restart to use them.\n");
-    EXPECT_EQ(Drive(), work);
+    EXPECT_EQ(Drive(c, home), work);
     EXPECT_FALSE(fs::exists(home / "nextboot.rec"));
 
     // One that reached the start line is kept; a trial is never undone by a start alone.
     ASSERT_EQ(Kv({"select", "Games with EMS", "--trial"}).status, 3);
     Boot();
     EXPECT_NE(Kv({"status"}).out.find("its boot reached the start line: kv settle keeps it"), std::string::npos);
-    EXPECT_EQ(Drive(), games);
+    EXPECT_EQ(Drive(c, home), games);
     r = Kv({"settle"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "The trial boot of " + gamesShown + " reached the start line; the boot files keep it.\n");
-    EXPECT_EQ(Drive(), games);
+    EXPECT_EQ(Drive(c, home), games);
     EXPECT_FALSE(fs::exists(home / "BOOTED.KV"));
 
     struct Case {
@@ -148,7 +135,7 @@ TEST_F(BootsTest, SettleKeepsATrialThatReachedTheStartLineAndPutsBackOneThatDidN
         r = Kv(k.args);
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, k.err);
-        EXPECT_EQ(Drive(), games);
+        EXPECT_EQ(Drive(c, home), games);
     }
     ASSERT_EQ(Kv({"select", "Work", "--once"}).status, 3);
     r = Kv({"settle"});
@@ -201,7 +188,7 @@ TEST_F(BootsTest, ADamagedPendingRecordIsDroppedAndChangesNothing) {
     EXPECT_EQ(r.err, "kv: c:\\kolvaran\\nextboot.rec was damaged and is removed: no pair will be put back after "
                      "the next boot\n");
     EXPECT_EQ(r.out.find("Pending:"), std::string::npos) << r.out;
-    EXPECT_EQ(Drive(), work);
+    EXPECT_EQ(Drive(c, home), work);
     EXPECT_FALSE(fs::exists(home / "nextboot.rec"));
 }
 

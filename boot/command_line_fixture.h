@@ -1,10 +1,12 @@
 // The drive the command tests share: two Autoexec entries (Games linked to EMS), two
-// Config entries and a program, with the boot files of neither in force.
+// Config entries and a program, with the boot files of neither in force; and running kv on it.
 #pragma once
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "boot/command_line.h"
 #include "boot/dos_side.h"
 #include "boot/home_fixture.h"
 #include "platform/dos_files.h"
@@ -42,6 +44,31 @@ inline void SeedDrive(const fs::path& c) {
                           RecordBytesByHand("EMS", "", "cfg000.kv", "", 222, ENTRY_CONFIG) +
                           RecordBytesByHand("Plain", "", "cfg001.kv", "", 333, ENTRY_CONFIG) +
                           RecordBytesByHand("Doom", "auto000.kv", "cfg000.kv", "prog000.kv", 444, ENTRY_PROGRAM));
+}
+
+// What one kv command said and its exit status.
+struct Result {
+    int status;
+    std::string out, err;
+};
+inline Result Kv(const std::vector<std::string>& args) {
+    CommandOutput output;
+    const int status = RunCommandLine(args, output);
+    return {status, output.out, output.err};
+}
+
+// Every file of drive `c` with its bytes, to show a command left the drive as it was.
+inline std::string Snapshot(const fs::path& c) {
+    std::string all;
+    for (const auto& entry : fs::recursive_directory_iterator(c))
+        if (entry.is_regular_file()) all += entry.path().string() + "=" + TestDrives::Read(entry.path()) + "\n";
+    return all;
+}
+
+// The boot files of drive `c` and the entries in force that the settings in `home` name.
+inline std::string Drive(const fs::path& c, const fs::path& home) {
+    return TestDrives::Read(c / "AUTOEXEC.BAT") + "|" + TestDrives::Read(c / "CONFIG.SYS") + "|" +
+           EntriesInForce(TestDrives::Read(home / "Kolvaran.cfg"));
 }
 
 }  // namespace command_drive

@@ -19,26 +19,6 @@ class CommandLineTest : public HomeFixture {
 protected:
     CommandLineTest() { SeedDrive(c); }
 
-    struct Result {
-        int status;
-        std::string out, err;
-    };
-    Result Kv(std::vector<std::string> args) {
-        CommandOutput output;
-        const int status = RunCommandLine(args, output);
-        return {status, output.out, output.err};
-    }
-    std::string Drive() const {
-        return TestDrives::Read(c / "AUTOEXEC.BAT") + "|" + TestDrives::Read(c / "CONFIG.SYS") + "|" +
-               EntriesInForce(TestDrives::Read(home / "Kolvaran.cfg"));
-    }
-    // Every file of the drive with its bytes.
-    std::string Snapshot() const {
-        std::string all;
-        for (const auto& entry : fs::recursive_directory_iterator(c))
-            if (entry.is_regular_file()) all += entry.path().string() + "=" + TestDrives::Read(entry.path()) + "\n";
-        return all;
-    }
 };
 
 TEST_F(CommandLineTest, ListShowsEveryEntryWithItsLinksAndMarksWhatIsInForce) {
@@ -104,7 +84,7 @@ TEST_F(CommandLineTest, AHomeOnAnotherDriveWorksForTheCommands) {
         fs::copy_file(c / file, d / file);
     }
     fs::remove_all(home);
-    const std::string c0 = Snapshot();
+    const std::string c0 = Snapshot(c);
     ASSERT_EQ(Kv({"select", "Work", "--home", "D:\\KV"}).status, 3);
     EXPECT_TRUE(fs::exists(d / "KV/lastboot.rec"));
     EXPECT_EQ(TestDrives::Read(d / "CONFIG.SYS"), kPlainConfig);
@@ -115,7 +95,7 @@ TEST_F(CommandLineTest, AHomeOnAnotherDriveWorksForTheCommands) {
     EXPECT_NE(r.out.find("\"homeDirectoryHost\": \"" + d.string() + "/KV\""), std::string::npos) << r.out;
     EXPECT_EQ(Kv({"restore", "--home", "D:\\KV"}).status, 3);
     EXPECT_EQ(TestDrives::Read(d / "CONFIG.SYS"), kOldConfig);
-    EXPECT_EQ(Snapshot(), c0) << "drive C: is not touched";
+    EXPECT_EQ(Snapshot(c), c0) << "drive C: is not touched";
 }
 
 // A host shell passes no home after KV.EXE and has no install.dat: without --home the
@@ -178,7 +158,7 @@ TEST_F(CommandLineTest, ACommandRemovesWhatAKilledWriteLeft) {
 TEST_F(CommandLineTest, CommandsThatOnlyReadChangeNoFile) {
     ASSERT_EQ(Kv({"select", "Work"}).status, 3);
     TestDrives::Write(c / "CONFIG.SYS", "changed by hand\r\n");
-    const std::string before = Snapshot();
+    const std::string before = Snapshot(c);
     const std::vector<std::vector<std::string>> commands = {
         {"list"}, {"list", "--json"}, {"status"}, {"status", "--json"}, {"check"}, {"check", "EMS"},
         {"diff", "EMS"}, {"--help"}, {"--version"}};
@@ -188,7 +168,7 @@ TEST_F(CommandLineTest, CommandsThatOnlyReadChangeNoFile) {
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(r.out.empty(), args[0] == "check") << "check says nothing when it finds nothing";
-        EXPECT_EQ(Snapshot(), before);
+        EXPECT_EQ(Snapshot(c), before);
     }
 }
 
@@ -220,7 +200,7 @@ TEST_F(CommandLineTest, SelectWritesTheLinkedPairAndSaysWhetherTheBootFilesChang
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "The boot files now hold \"Games with EMS\" (auto000.kv, cfg000.kv); restart to use them.\n");
-    EXPECT_EQ(Drive(), kGamesAutoexec + "|" + kEmsConfig + "|auto000.kv|cfg000.kv");
+    EXPECT_EQ(Drive(c, home), kGamesAutoexec + "|" + kEmsConfig + "|auto000.kv|cfg000.kv");
     EXPECT_EQ(TestDrives::Read(home / "lastboot.bat"), kOldAutoexec);
     EXPECT_EQ(TestDrives::Read(home / "lastboot.sys"), kOldConfig);
 
@@ -232,7 +212,7 @@ TEST_F(CommandLineTest, SelectWritesTheLinkedPairAndSaysWhetherTheBootFilesChang
     // A Config entry alone leaves AUTOEXEC.BAT and its record.
     r = Kv({"select", "Plain"});
     EXPECT_EQ(r.status, 3);
-    EXPECT_EQ(Drive(), kGamesAutoexec + "|" + kPlainConfig + "|auto000.kv|cfg001.kv");
+    EXPECT_EQ(Drive(c, home), kGamesAutoexec + "|" + kPlainConfig + "|auto000.kv|cfg001.kv");
 }
 
 TEST_F(CommandLineTest, AnUnknownOrAmbiguousNameOrABadCommandChangesNothing) {
@@ -242,7 +222,7 @@ TEST_F(CommandLineTest, AnUnknownOrAmbiguousNameOrABadCommandChangesNothing) {
     const std::string longFolder(254, 'a');
     fs::create_directories(c / longFolder);
     const std::string badHome = "kv: --home takes a drive and a directory, such as C:\\KOLVARAN\n";
-    const std::string before = Snapshot();
+    const std::string before = Snapshot(c);
     struct Case {
         std::vector<std::string> args;
         std::string err;
@@ -269,7 +249,7 @@ TEST_F(CommandLineTest, AnUnknownOrAmbiguousNameOrABadCommandChangesNothing) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, k.err);
-        EXPECT_EQ(Snapshot(), before);
+        EXPECT_EQ(Snapshot(c), before);
     }
     // A drive folder that is gone is named with its variable, not blamed on the home.
     setenv("KOLVARAN_DRIVE_C", (drives.Root() / "gone").c_str(), 1);
@@ -290,7 +270,7 @@ TEST_F(CommandLineTest, AnUnknownOrAmbiguousNameOrABadCommandChangesNothing) {
 
 TEST_F(CommandLineTest, CheckReportsAMissingDriverByFileAndLineAndSelectRefusesIt) {
     fs::remove(c / "DOS/EMM386.EXE");
-    const std::string before = Snapshot();
+    const std::string before = Snapshot(c);
     Result r = Kv({"check", "EMS"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "C:\\kolvaran\\cfg000.kv:2: names C:\\DOS\\EMM386.EXE, which does not exist\n");
@@ -304,9 +284,9 @@ TEST_F(CommandLineTest, CheckReportsAMissingDriverByFileAndLineAndSelectRefusesI
     EXPECT_EQ(r.err,
               "kv: C:\\kolvaran\\cfg000.kv:2: names C:\\DOS\\EMM386.EXE, which does not exist\n"
               "kv: nothing changed; --force selects \"Games with EMS\" (auto000.kv, cfg000.kv) anyway\n");
-    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(Snapshot(c), before);
     EXPECT_EQ(Kv({"select", "Games with EMS", "--force"}).status, 3);
-    EXPECT_EQ(Drive(), kGamesAutoexec + "|" + kEmsConfig + "|auto000.kv|cfg000.kv");
+    EXPECT_EQ(Drive(c, home), kGamesAutoexec + "|" + kEmsConfig + "|auto000.kv|cfg000.kv");
 }
 
 TEST_F(CommandLineTest, CheckKnowsWhatDosReads) {
@@ -358,7 +338,7 @@ TEST_F(CommandLineTest, DiffShowsWhatSelectWouldChange) {
               "-PATH C:\\DOS\n+SET GAMES=1\n+CALL C:\\KOLVARAN\\KVBOOT.BAT\n"
               "--- C:\\CONFIG.SYS\n+++ C:\\CONFIG.SYS (cfg000.kv)\n@@ -1,2 +1,3 @@\n DEVICE=C:\\DOS\\HIMEM.SYS\n"
               "-FILES=30\n+DEVICE=C:\\DOS\\EMM386.EXE RAM\n+FILES=40\n");
-    EXPECT_EQ(Drive(), kOldAutoexec + "|" + kOldConfig + "|no settings file");
+    EXPECT_EQ(Drive(c, home), kOldAutoexec + "|" + kOldConfig + "|no settings file");
     EXPECT_EQ(Kv({"diff", "auto001.kv"}).out, "--- C:\\CONFIG.SYS\n+++ C:\\CONFIG.SYS (cfg001.kv)\n@@ -1,2 +1,1 @@\n"
                                                "-DEVICE=C:\\DOS\\HIMEM.SYS\n-FILES=30\n+FILES=20\n");
 }
@@ -419,17 +399,17 @@ TEST(UnifiedDiffTest, HunksKeepThreeLinesOfContext) {
 
 TEST_F(CommandLineTest, RestorePutsBackThePairTheLastSelectReplaced) {
     ASSERT_EQ(Kv({"select", "Work"}).status, 3);
-    const std::string a = Drive();
+    const std::string a = Drive(c, home);
     ASSERT_EQ(Kv({"select", "Games with EMS"}).status, 3);
     Result r = Kv({"restore"});
     EXPECT_EQ(r.status, 3);
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "The boot files the last change replaced are back; restart to use them.\n");
-    EXPECT_EQ(Drive(), a);
-    EXPECT_EQ(Drive(), kOldAutoexec + "|" + kPlainConfig + "|auto001.kv|cfg001.kv");
+    EXPECT_EQ(Drive(c, home), a);
+    EXPECT_EQ(Drive(c, home), kOldAutoexec + "|" + kPlainConfig + "|auto001.kv|cfg001.kv");
     // The pair restore replaced is kept in its turn.
     EXPECT_EQ(Kv({"restore"}).status, 3);
-    EXPECT_EQ(Drive(), kGamesAutoexec + "|" + kEmsConfig + "|auto000.kv|cfg000.kv");
+    EXPECT_EQ(Drive(c, home), kGamesAutoexec + "|" + kEmsConfig + "|auto000.kv|cfg000.kv");
 }
 
 }  // namespace

@@ -37,21 +37,6 @@ protected:
     }
     ~MakeCommandTest() override { SetCommandLockWait(std::chrono::milliseconds(10000)); }
 
-    struct Result {
-        int status;
-        std::string out, err;
-    };
-    Result Kv(std::vector<std::string> args) {
-        CommandOutput output;
-        const int status = RunCommandLine(args, output);
-        return {status, output.out, output.err};
-    }
-    std::string Snapshot() const {
-        std::string all;
-        for (const auto& entry : fs::recursive_directory_iterator(c))
-            if (entry.is_regular_file()) all += entry.path().string() + "=" + TestDrives::Read(entry.path()) + "\n";
-        return all;
-    }
     // The catalogue's record at an index, as its bytes.
     std::string Record(std::size_t index) const { return Catalogue().substr(index * 111, 111); }
     std::string Seeded(std::size_t index) const { return seeded_.substr(index * 111, 111); }
@@ -95,7 +80,7 @@ TEST_F(MakeCommandTest, AddMakesEntriesAndProgramsAsTheDialogsDo) {
 TEST_F(MakeCommandTest, EveryRefusalSaysWhyAndChangesNothing) {
     ASSERT_EQ(Kv({"select", "Work", "--discard"}).status, 3);
     TestDrives::Write(c / "DOOM.EXE", "");
-    const std::string before = Snapshot();
+    const std::string before = Snapshot(c);
     const std::string longPath = "C:\\" + std::string(62, 'D') + "\\DOOM.EXE";
     const std::string doom = "C:\\DOOM.EXE";
     struct Case {
@@ -149,7 +134,7 @@ TEST_F(MakeCommandTest, EveryRefusalSaysWhyAndChangesNothing) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, one.err);
-        EXPECT_EQ(Snapshot(), before);
+        EXPECT_EQ(Snapshot(c), before);
     }
 }
 
@@ -218,11 +203,11 @@ TEST_F(MakeCommandTest, LinkUnlinkAndRenameChangeOnlyTheirRecord) {
     EXPECT_EQ(Record(4), RecordBytesByHand("Doom", "", "", "prog000.kv", 444, ENTRY_PROGRAM));
     r = Kv({"unlink", "EMS"});
     EXPECT_EQ(Record(2), RecordBytesByHand("EMS", "", "cfg000.kv", "", 222, ENTRY_CONFIG));
-    const std::string before = Snapshot();
+    const std::string before = Snapshot(c);
     r = Kv({"unlink", "EMS"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "The config entry \"EMS\" (cfg000.kv) is linked to nothing.\n");
-    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(Snapshot(c), before);
 
     // Its own old name is no clash: only the letter case changes.
     r = Kv({"rename", "ems", "EMS and more"});
@@ -278,7 +263,7 @@ TEST_F(MakeCommandTest, ShowPrintsTheEntrysTextOrTheProgramsFields) {
 
 // Another kv holding the home: a command waits, then gives up with nothing changed.
 TEST_F(MakeCommandTest, ACommandThatCannotGetTheHomeChangesNothing) {
-    const std::string before = Snapshot();
+    const std::string before = Snapshot(c);
     SetCommandLockWait(std::chrono::milliseconds(30));
     {
         // Another process: this one's own holders nest and never wait for each other.
@@ -300,7 +285,7 @@ TEST_F(MakeCommandTest, ACommandThatCannotGetTheHomeChangesNothing) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, "kv: another kv is working on C:\\kolvaran (" + home.string() +
                              "); nothing changed, try again\n");
-        EXPECT_EQ(Snapshot(), before);
+        EXPECT_EQ(Snapshot(c), before);
         EXPECT_EQ(write(release[1], "x", 1), 1);
         int status = 0;
         waitpid(other, &status, 0);

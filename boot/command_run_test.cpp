@@ -18,29 +18,8 @@ class RunCommandTest : public HomeFixture {
 protected:
     RunCommandTest() { SeedDrive(c); }
 
-    struct Result {
-        int status;
-        std::string out, err;
-    };
-    Result Kv(std::vector<std::string> args) {
-        CommandOutput output;
-        const int status = RunCommandLine(args, output);
-        return {status, output.out, output.err};
-    }
-    std::string Snapshot() const {
-        std::string all;
-        for (const auto& entry : fs::recursive_directory_iterator(c))
-            if (entry.is_regular_file()) all += entry.path().string() + "=" + TestDrives::Read(entry.path()) + "\n";
-        return all;
-    }
     void Program(const char* file, const char* pre, const char* options, const char* post, const char* path) {
-        ProgramData data;
-        SetFieldText(data.preCommand, pre);
-        SetFieldText(data.options, options);
-        SetFieldText(data.postCommand, post);
-        SetFieldText(data.programPath, path);
-        const ProgramBytes bytes = EncodeProgramData(data);
-        TestDrives::Write(home / file, std::string(bytes.begin(), bytes.end()));
+        PutProgramFile(home / file, path, pre, options, post);
     }
 };
 
@@ -90,7 +69,7 @@ TEST_F(RunCommandTest, RunRefusesWhatDosCannotRunAndChangesNothing) {
     TestDrives::Write(home / "desc.kv", TestDrives::Read(home / "desc.kv") +
                                             RecordBytesByHand("Long", "", "", "prog002.kv", 666, ENTRY_PROGRAM));
     fs::remove(c / "DOS/EMM386.EXE");
-    const std::string before = Snapshot();
+    const std::string before = Snapshot(c);
     struct Case {
         std::vector<std::string> args;
         const char* err;
@@ -112,14 +91,14 @@ TEST_F(RunCommandTest, RunRefusesWhatDosCannotRunAndChangesNothing) {
         EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, k.err);
-        EXPECT_EQ(Snapshot(), before);
+        EXPECT_EQ(Snapshot(c), before);
     }
     Program("prog002.kv", "", std::string(69, '%').c_str(), "", "C:\\GAMES\\DOOM.EXE");
-    const std::string withLong = Snapshot();
+    const std::string withLong = Snapshot(c);
     Result r = Kv({"run", "Long"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "kv: The command line of \"Long\" is 156 bytes long; DOS reads at most 127\n");
-    EXPECT_EQ(Snapshot(), withLong);
+    EXPECT_EQ(Snapshot(c), withLong);
     fs::remove(c / "GAMES/DOOM.EXE");
     r = Kv({"run", "prog000.kv", "--force"});
     EXPECT_EQ(r.err, "kv: The program of \"Doom\" names C:\\GAMES\\DOOM.EXE, which does not exist\n");

@@ -18,16 +18,12 @@ class HandEditTest : public HomeFixture {
 protected:
     HandEditTest() { SeedDrive(c); }
 
-    struct Result {
-        int status;
-        std::string out, err;
-    };
-    Result Kv(std::vector<std::string> args) {
-        CommandOutput output;
-        const int status = RunCommandLine(args, output);
+    static Result Kv(const std::vector<std::string>& args) {
+        Result r = command_drive::Kv(args);
         // The date and time of a kept entry vary; their form does not.
         static const std::regex stamp("Changed by hand [0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}");
-        return {status, output.out, std::regex_replace(output.err, stamp, "Changed by hand YYYY-MM-DD HH:MM")};
+        r.err = std::regex_replace(r.err, stamp, "Changed by hand YYYY-MM-DD HH:MM");
+        return r;
     }
     std::string List() {
         static const std::regex stamp("Changed by hand [0-9-]+ [0-9:]+");

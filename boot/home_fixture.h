@@ -59,9 +59,14 @@ inline std::string RecordBytesByHand(const std::string& description, const std::
     return bytes;
 }
 
-// A program file running `programPath`, written to `file`.
-inline void PutProgramFile(const std::filesystem::path& file, const char* programPath) {
+// A program file running `programPath` (with the commands before and after it and its
+// options), written to `file`.
+inline void PutProgramFile(const std::filesystem::path& file, const char* programPath, const char* preCommand = "",
+                           const char* options = "", const char* postCommand = "") {
     ProgramData data;
+    SetFieldText(data.preCommand, preCommand);
+    SetFieldText(data.options, options);
+    SetFieldText(data.postCommand, postCommand);
     SetFieldText(data.programPath, programPath);
     const ProgramBytes bytes = EncodeProgramData(data);
     platform::TestDrives::Write(file, std::string(bytes.begin(), bytes.end()));

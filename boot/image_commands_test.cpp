@@ -62,15 +62,6 @@ class ImageCommandsTest : public HomeFixture {
 protected:
     ImageCommandsTest() { SeedDrive(c); }
 
-    struct Result {
-        int status;
-        std::string out, err;
-    };
-    static Result Kv(const std::vector<std::string>& args) {
-        CommandOutput output;
-        const int status = RunCommandLine(args, output);
-        return {status, output.out, output.err};
-    }
     // Drive C: becomes an image holding what the folder holds now.
     std::filesystem::path ImageOfFolder(platform::ImageLayout layout, const std::string& suffix = "") {
         const auto image = drives.Root() / "c.img";
