@@ -4,9 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
-#include "install/installer.h"
+#include "install/installer_test_support.h"
 #include "platform/dos_test_drives.h"
 #include "platform/image_test_support.h"
 
@@ -17,11 +16,7 @@ using platform::TestDrives;
 
 class ImageInstallTest : public ::testing::TestWithParam<platform::ImageLayout> {
 protected:
-    ImageInstallTest() {
-        TestDrives::Write(a / "files.kv", "kv\r\nreboot.exe\r\n");
-        TestDrives::Write(a / "kv", "kv program");
-        TestDrives::Write(a / "reboot.exe", "reboot program");
-    }
+    ImageInstallTest() { install_test::WriteDistribution(a); }
     void SetUp() override {
         offset = GetParam() == platform::ImageLayout::Partitioned ? platform::PARTITION_OFFSET : 0;
         ASSERT_TRUE(platform::MakeImage(image, GetParam()));
@@ -32,15 +27,10 @@ protected:
     void TearDown() override { EXPECT_TRUE(platform::ImageClean(image, offset)); }
 
     int Install(const std::string& answers) {
-        std::istringstream in(answers);
-        std::ostringstream outStream, errStream;
-        int status = RunInstaller(InstallerStreams{in, outStream, errStream, [this](const std::string& path) {
-                                                       started.push_back(path);
-                                                       return 3;
-                                                   }});
-        out = outStream.str();
-        err = errStream.str();
-        return status;
+        install_test::Run run = install_test::RunOn(answers, started);
+        out = run.out;
+        err = run.err;
+        return run.status;
     }
     std::string Stored(const std::string& path) { return platform::ImageFile(image, path, offset).out; }
 

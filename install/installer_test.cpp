@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "install/installer_test_support.h"
 #include "platform/dos_test_drives.h"
 
 namespace {
@@ -32,25 +33,17 @@ std::string Summary(char drive, const std::string& home) {
 class InstallerTest : public ::testing::Test {
 protected:
     InstallerTest() {
-        TestDrives::Write(a / "files.kv", "kv\r\nreboot.exe\r\n");
-        TestDrives::Write(a / "kv", "kv program");
-        TestDrives::Write(a / "reboot.exe", "reboot program");
+        install_test::WriteDistribution(a);
         fs::permissions(a / "kv", fs::perms::owner_all);
         platform::SelectDrive('A');
     }
 
     int Install(const std::string& answers) {
-        std::istringstream in(answers);
-        std::ostringstream outStream, errStream;
-        int status = RunInstaller(InstallerStreams{in, outStream, errStream, [this](const std::string& path) {
-                                                       started.push_back(path);
-                                                       return 3;
-                                                   }});
-        std::string all = outStream.str();
-        std::size_t from = all.find("Press RETURN to continue.\n");
-        out = from == std::string::npos ? all : all.substr(from + 26);
-        err = errStream.str();
-        return status;
+        install_test::Run run = install_test::RunOn(answers, started);
+        std::size_t from = run.out.find("Press RETURN to continue.\n");
+        out = from == std::string::npos ? run.out : run.out.substr(from + 26);
+        err = run.err;
+        return run.status;
     }
 
     TestDrives drives;

@@ -23,6 +23,12 @@ namespace dos_internal {
 
 char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
+std::string AsciiUpper(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) c = AsciiUpper(c);
+    return upper;
+}
+
 bool HostReadOnly(const std::string& hostPath, unsigned mode) {
     return (mode & 0222) == 0 || access(hostPath.c_str(), W_OK) != 0;
 }
@@ -288,15 +294,7 @@ std::optional<Resolved> Resolve(std::string_view dosPath) {
     bool absolute = !dosPath.empty() && (dosPath.front() == '\\' || dosPath.front() == '/');
     if (!absolute) result.components = state.currentDirectory[static_cast<std::size_t>(result.drive)];
 
-    std::vector<std::string> names;
-    std::size_t start = 0;
-    while (start <= dosPath.size()) {
-        std::size_t end = dosPath.find_first_of("\\/", start);
-        if (end == std::string_view::npos) end = dosPath.size();
-        if (end > start) names.emplace_back(dosPath.substr(start, end - start));
-        start = end + 1;
-    }
-
+    const std::vector<std::string> names = SplitDosPath(dosPath);
     result.exists = IsHostDirectory(JoinHost(*root, result.components));
     for (std::size_t i = 0; i < names.size(); ++i) {
         bool last = i + 1 == names.size();

@@ -20,8 +20,7 @@ using namespace dos_internal;
 namespace dos_internal {
 
 std::string DeviceName(std::string_view name) {
-    std::string upper;
-    for (char c : name) upper += AsciiUpper(c);
+    std::string upper = AsciiUpper(name);
     if (!upper.empty() && upper.back() == ':') upper.pop_back();
     return upper;
 }

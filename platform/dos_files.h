@@ -179,9 +179,6 @@ public:
 private:
     friend bool CopyFile(std::string_view fromDosPath, std::string_view toDosPath);
     friend std::unique_ptr<DosFile> OpenPrinter(std::string_view device, FileType type);
-// What the device stands for, for an error that must say where printing was to go:
-// "COM3 prints to /tmp/out (KOLVARAN_COM3)", "COM3: KOLVARAN_COM3 is not set", ...
-std::string DescribePrinter(std::string_view device);
     explicit DosFile(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
     bool failed_ = false;

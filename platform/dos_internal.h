@@ -50,11 +50,14 @@ bool ReserveSpace(const std::string& targetPath, std::int64_t size);
 // Overwrites the target in place (same file, same links) with the bytes of fromFd, cuts it
 // to their length, gives it the permission bits (-1: kept) and flushes it to the disk.
 bool CopyIntoFile(int fromFd, const std::string& targetPath, int permissions);
+// The host folder that holds hostPath: "/" for a name at the root, "." for a bare name.
+std::string HostFolder(const std::string& hostPath);
 // Flushes the folder holding hostPath to the disk, so that a rename into it (or a new
 // name in it) survives a power cut; false when the host refuses.
 bool SyncFolderOf(const std::string& hostPath);
 
 char AsciiUpper(char c);
+std::string AsciiUpper(std::string_view text);
 // A device name as the file services compare it: upper case, without its colon.
 std::string DeviceName(std::string_view name);
 // The program is an executable file in one of the PATH folders.

@@ -25,12 +25,6 @@ constexpr std::string_view COPY_MARK = ".copy-";
 constexpr std::size_t UNIQUE_LENGTH = 6;  // the XXXXXX that mkstemp fills in
 constexpr int MAX_LINKS_FOLLOWED = 40;    // as the host's own limit, against loops
 
-std::string HostFolder(const std::string& path) {
-    std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::string HostName(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 bool IsUniqueChar(char c) {
@@ -164,6 +158,12 @@ bool CopyIntoFile(int fromFd, const std::string& targetPath, int permissions) {
     if (done) done = fsync(fd) == 0;
     if (close(fd) != 0) done = false;
     return done;
+}
+
+std::string HostFolder(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 bool SyncFolderOf(const std::string& hostPath) {

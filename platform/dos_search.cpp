@@ -56,8 +56,7 @@ bool Wanted(std::uint8_t entry, std::uint8_t asked) {
     return (entry & special & ~asked) == 0;
 }
 
-std::optional<struct stat> StatOf(std::string_view dosPath) {
-    auto resolved = Resolve(dosPath);
+std::optional<struct stat> StatOf(const std::optional<Resolved>& resolved) {
     if (!resolved || !resolved->exists) return std::nullopt;
     struct stat info {};
     if (stat(resolved->hostPath.c_str(), &info) != 0) return std::nullopt;
@@ -166,7 +165,7 @@ bool FileExists(std::string_view dosPath) {
 bool IsDirectory(std::string_view dosPath) {
     auto resolved = Resolve(dosPath);
     if (resolved && resolved->image) return resolved->exists && resolved->directory;
-    auto info = StatOf(dosPath);
+    auto info = StatOf(resolved);
     return info && S_ISDIR(info->st_mode);
 }
 
@@ -177,7 +176,7 @@ std::optional<std::int64_t> FileSize(std::string_view dosPath) {
         if (!entry || entry->directory) return std::nullopt;
         return entry->size;
     }
-    auto info = StatOf(dosPath);
+    auto info = StatOf(resolved);
     if (!info || !S_ISREG(info->st_mode)) return std::nullopt;
     return static_cast<std::int64_t>(info->st_size);
 }
@@ -201,13 +200,13 @@ bool MakeDirectory(std::string_view dosPath) {
 }
 
 bool SameFile(std::string_view dosPathA, std::string_view dosPathB) {
-    auto imageA = Resolve(dosPathA);
-    auto imageB = Resolve(dosPathB);
-    if ((imageA && imageA->image) || (imageB && imageB->image))
-        return imageA && imageB && imageA->exists && imageB->exists && imageA->drive == imageB->drive &&
-               imageA->components == imageB->components;
-    auto a = StatOf(dosPathA);
-    auto b = StatOf(dosPathB);
+    auto resolvedA = Resolve(dosPathA);
+    auto resolvedB = Resolve(dosPathB);
+    if ((resolvedA && resolvedA->image) || (resolvedB && resolvedB->image))
+        return resolvedA && resolvedB && resolvedA->exists && resolvedB->exists &&
+               resolvedA->drive == resolvedB->drive && resolvedA->components == resolvedB->components;
+    auto a = StatOf(resolvedA);
+    auto b = StatOf(resolvedB);
     return a && b && a->st_dev == b->st_dev && a->st_ino == b->st_ino;
 }
 

@@ -4,7 +4,6 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <map>
@@ -45,7 +44,7 @@ FolderLock::FolderLock(std::string_view dosFolder, std::chrono::milliseconds wai
     // A disk image has no host folder of its own, and mtools locks the image itself while
     // it works: the folder that holds the image is locked instead.
     if (const auto* image = dos_internal::ImageOf(resolved->drive - 'A'))
-        host = image->path.substr(0, std::max<std::size_t>(image->path.rfind('/'), 1));
+        host = dos_internal::HostFolder(image->path);
     Held& held = HeldFolders()[host];
     if (held.count > 0 && held.owner != getpid()) {
         // Its copy of the parent's descriptor shares the parent's lock: closing it releases

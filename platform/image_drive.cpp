@@ -59,12 +59,6 @@ std::array<ImageState, DRIVE_COUNT> images;
 
 ImageState& StateOf(int drive) { return images[static_cast<std::size_t>(drive)]; }
 
-std::string Upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = AsciiUpper(c);
-    return out;
-}
-
 // "::/KOLVARAN/DESC.KV"; "::/" for the root.
 std::string ToolPath(const std::vector<std::string>& path) {
     std::string out = "::";
@@ -72,7 +66,7 @@ std::string ToolPath(const std::vector<std::string>& path) {
     return path.empty() ? out + "/" : out;
 }
 
-std::string Key(const std::vector<std::string>& path) { return Upper(ToolPath(path).substr(2)); }
+std::string Key(const std::vector<std::string>& path) { return AsciiUpper(ToolPath(path).substr(2)); }
 
 // The environment of an mtools program: ours, less anything that would change how mtools
 // reads its configuration, names or dates, plus the settings every call needs. HOME names
@@ -475,7 +469,7 @@ bool WriteBytes(int drive, const std::vector<std::string>& path, std::string_vie
     std::vector<std::string> tempPath = folder;
     tempPath.push_back(temp);
     std::vector<std::string> finalPath = folder;
-    finalPath.push_back(Upper(path.back()));
+    finalPath.push_back(AsciiUpper(path.back()));
     const std::string contents(bytes);
     const std::string described = Describe(drive, finalPath);
     FileStep("write", described);
@@ -516,7 +510,7 @@ bool MakeDirectory(int drive, const std::vector<std::string>& path) {
     auto target = WritableTarget(drive);
     if (!target) return false;
     std::vector<std::string> upper = path;
-    upper.back() = Upper(upper.back());
+    upper.back() = AsciiUpper(upper.back());
     FileStep("write", Describe(drive, upper));
     ToolResult run = RunTool("mmd", {"-i", *target, ToolPath(upper)});
     if (run.status != 0) {

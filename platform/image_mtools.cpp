@@ -46,12 +46,6 @@ std::string TrimRight(std::string_view text) {
     return end == std::string_view::npos ? std::string() : std::string(text.substr(0, end + 1));
 }
 
-std::string Upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) c = dos_internal::AsciiUpper(c);
-    return out;
-}
-
 std::vector<std::string_view> Lines(std::string_view text) {
     std::vector<std::string_view> lines;
     while (!text.empty()) {
@@ -145,7 +139,7 @@ std::vector<Entry> ParseListing(std::string_view output) {
         rest.remove_prefix(start);
         const std::string_view size = rest.substr(0, rest.find(' '));
         Entry entry;
-        entry.name = Upper(base) + (extension.empty() ? "" : "." + Upper(extension));
+        entry.name = dos_internal::AsciiUpper(base) + (extension.empty() ? "" : "." + dos_internal::AsciiUpper(extension));
         if (size == "<DIR>") {
             entry.directory = true;
         } else {
