@@ -91,13 +91,6 @@ std::string Json(std::string_view text, bool cp437) {
 
 std::string JsonName(const FileNameField& field) { return FieldEmpty(field) ? "null" : Json(FieldText(field)); }
 
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 std::string HostOf(std::string_view dosPath) {
     auto resolved = platform::ResolvePath(dosPath);
     return resolved ? resolved->hostPath : std::string();
