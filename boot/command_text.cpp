@@ -142,6 +142,11 @@ const FileNameField& OwnFile(const CatalogueRecord& record) {
     return record.programFile;
 }
 
+bool CalledSo(const CatalogueRecord& record, std::string_view name) {
+    const std::string lower = Lower(name);
+    return Lower(FieldText(record.description)) == lower || Lower(FieldText(OwnFile(record))) == lower;
+}
+
 bool InForce(const CatalogueRecord& record) {
     if (record.type == ENTRY_AUTOEXEC) return SameLinkName(record.autoexecFile, settings.currentAutoexec);
     if (record.type == ENTRY_CONFIG) return SameLinkName(record.configFile, settings.currentConfig);
@@ -199,8 +204,7 @@ std::optional<CatalogueRecord> FindEntry(std::string& err, const std::string& ty
     for (std::int16_t type : {ENTRY_AUTOEXEC, ENTRY_CONFIG})
         for (const CatalogueRecord& r : Records(type)) {
             all.push_back(r);
-            if (Lower(FieldText(r.description)) == Lower(name) || Lower(FieldText(OwnFile(r))) == Lower(name))
-                found.push_back(r);
+            if (CalledSo(r, name)) found.push_back(r);
         }
     auto samePair = [&](const CatalogueRecord& r) {
         return r.autoexecFile == found[0].autoexecFile && r.configFile == found[0].configFile;

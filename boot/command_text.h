@@ -53,6 +53,8 @@ const char* TypeName(std::int16_t type);
 std::vector<CatalogueRecord> Records(std::int16_t type);
 // The entry's own file: its Autoexec, Config or program file by its type.
 const FileNameField& OwnFile(const CatalogueRecord& record);
+// Whether a CP437 name is the record's description or its own file name, in any letter case.
+bool CalledSo(const CatalogueRecord& record, std::string_view name);
 bool InForce(const CatalogueRecord& record);
 std::string Padded(std::string text, std::size_t width);
 // Rows of columns of shown text, each as wide as its widest cell, two blanks between.
