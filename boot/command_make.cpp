@@ -42,7 +42,7 @@ std::string Named(const CatalogueRecord& record) {
 }
 
 std::string Capital(std::string text) {
-    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    if (!text.empty()) text[0] = Upper(text[0]);
     return text;
 }
 

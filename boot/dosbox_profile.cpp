@@ -128,9 +128,9 @@ std::optional<std::string> DosboxProfile(const DosboxProfileInput& input, Dosbox
         out += "\n";
     }
     out += "\n[autoexec]\n";
-    out += "mount " + std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(input.drive)))) +
+    out += "mount " + std::string(1, Lower(input.drive)) +
            " \"" + input.hostFolder + "\"\n";
-    out += std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(input.drive)))) + ":\n";
+    out += std::string(1, Lower(input.drive)) + ":\n";
     for (const std::string& line : SplitLines(input.autoexec)) {
         // The configuration reader drops a line that starts with "%" or "#" and takes one that
         // starts with "[" for a section; an "@" before it changes nothing for the batch.
