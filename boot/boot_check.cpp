@@ -2,26 +2,13 @@
 
 #include <array>
 
+#include "boot/ascii_text.h"
 #include "boot/dos_side.h"
 #include "boot/fixed_text.h"
 #include "boot/settings.h"
 #include "platform/dos_files.h"
 
 namespace {
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-std::string UpperText(std::string_view text) {
-    std::string result(text);
-    for (char& c : result) c = Upper(c);
-    return result;
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
 
 // A file name ends where a switch or a redirection begins: no DOS name holds these.
 std::string_view NameOnly(std::string_view word) { return word.substr(0, word.find_first_of("/<>|")); }
@@ -77,7 +64,7 @@ std::string_view ConfigPath(std::string_view line) {
     line = Trim(line);
     const std::size_t equals = line.find('=');
     if (equals == std::string_view::npos) return {};
-    std::string key = UpperText(Trim(line.substr(0, equals)));
+    std::string key = Upper(Trim(line.substr(0, equals)));
     if (!key.empty() && key.back() == '?') key.pop_back();  // asked line by line at the boot
     // FreeDOS: "!" runs the line without asking, "1?" or "234?" only for those menu choices.
     if (!key.empty() && key.front() == '!') key.erase(0, 1);
@@ -95,7 +82,7 @@ std::string_view ConfigPath(std::string_view line) {
         std::string_view word = TakeWord(rest);
         if (word.empty()) return {};
         // DEVICEHIGH's region and size options come before the file.
-        if (word.front() == '/' || UpperText(word).rfind("SIZE=", 0) == 0) continue;
+        if (word.front() == '/' || Upper(word).rfind("SIZE=", 0) == 0) continue;
         return NameOnly(word);
     }
 }
@@ -108,7 +95,7 @@ std::string_view AutoexecProgram(std::string_view line, std::string_view* argume
     std::string_view rest = line;
     std::string_view word = TakeWord(rest);
     for (;;) {
-        const std::string upper = UpperText(word);
+        const std::string upper = Upper(word);
         if (upper != "LH" && upper != "LOADHIGH" && upper != "CALL") break;
         word = TakeWord(rest);
         while (!word.empty() && word.front() == '/') word = TakeWord(rest);
@@ -157,7 +144,7 @@ std::vector<BootFinding> CheckBootText(std::int16_t kind, std::string_view file,
         const StartLine kvLine = batch ? ReadStartLine(raw) : StartLine{};
         if (batch && !IsPath(named)) named = {};  // found through PATH: below
         const bool plain = raw.find('\0') == std::string_view::npos;
-        if (plain && batch && !Trim(raw).empty() && UpperText(AutoexecProgram(raw)) != "REM") {
+        if (plain && batch && !Trim(raw).empty() && Upper(AutoexecProgram(raw)) != "REM") {
             if (auto percent = LonePercent(raw)) add(line, *percent);
             if (auto bare = BareNameNotFound(raw, variables)) add(line, *bare);
         }
@@ -166,7 +153,7 @@ std::vector<BootFinding> CheckBootText(std::int16_t kind, std::string_view file,
             if (MissingNamedFile(kvLine.program, true))
                 add(line, "starts " + kvLine.program + ", which is not on the drive (kv runs on the host); " +
                               "run install again, or write " +
-                              StartLineFor(kvLine.home.empty() ? DosHomePath() : UpperText(kvLine.home)) +
+                              StartLineFor(kvLine.home.empty() ? DosHomePath() : Upper(kvLine.home)) +
                               " in its place");
         } else if (kvLine.kind == StartLineKind::Current && plain) {
             if (auto missing = MissingNamedFile(named, true))

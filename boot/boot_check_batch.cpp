@@ -2,24 +2,12 @@
 // the batch processor drops, and a command by a bare name that no folder of the PATH holds.
 #include <array>
 
+#include "boot/ascii_text.h"
 #include "boot/boot_check.h"
 #include "boot/settings.h"
 #include "platform/dos_files.h"
 
 namespace {
-
-std::string UpperText(std::string_view text) {
-    std::string result(text);
-    for (char& c : result)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return result;
-}
-
-std::string_view Trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
 
 // COMMAND.COM's own commands (and FreeDOS's and the emulator shells'), which no folder holds.
 constexpr std::array<std::string_view, 46> kInternal = {
@@ -31,7 +19,7 @@ constexpr std::array<std::string_view, 46> kInternal = {
 
 bool Internal(std::string_view word) {
     // "ECHO." and "CD\" are the command with its argument glued on.
-    const std::string upper = UpperText(word.substr(0, word.find_first_of(".,;=(+[]\\\"")));
+    const std::string upper = Upper(word.substr(0, word.find_first_of(".,;=(+[]\\\"")));
     for (std::string_view name : kInternal)
         if (upper == name) return true;
     return false;
@@ -42,12 +30,12 @@ bool Internal(std::string_view word) {
 bool Assignment(std::string_view line, std::string& name, std::string_view& value) {
     std::string_view rest = Trim(line);
     if (!rest.empty() && rest.front() == '@') rest.remove_prefix(1);
-    const std::string upper = UpperText(rest);
+    const std::string upper = Upper(rest);
     if (upper.starts_with("SET ")) {
         rest = Trim(rest.substr(4));
         const std::size_t equals = rest.find('=');
         if (equals == std::string_view::npos || equals == 0) return false;
-        name = UpperText(Trim(rest.substr(0, equals)));
+        name = Upper(Trim(rest.substr(0, equals)));
         value = rest.substr(equals + 1);
         return true;
     }
@@ -79,7 +67,7 @@ std::optional<std::string> Expanded(std::string_view raw, const BatchVariables& 
         }
         const std::size_t close = raw.find('%', at + 1);
         if (close == std::string_view::npos) continue;  // dropped by DOS
-        const auto known = variables.values.find(UpperText(raw.substr(at + 1, close - at - 1)));
+        const auto known = variables.values.find(Upper(raw.substr(at + 1, close - at - 1)));
         if (known == variables.values.end() || !known->second) return std::nullopt;
         value += *known->second;
         at = close;

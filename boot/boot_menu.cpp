@@ -5,6 +5,9 @@
 #include <map>
 #include <set>
 
+#include "boot/ascii_text.h"
+#include "boot/unified_diff.h"
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -13,38 +16,13 @@ constexpr std::size_t kLabelLength = 8;  // DOS compares labels and block names 
 constexpr const char kEndLabel[] = "KVEND";
 constexpr const char kSubmenuName[] = "MORE";
 
-Lines LinesOf(const std::string& text) {
-    Lines lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
-
 std::string Joined(const Lines& lines) {
     std::string text;
     for (const std::string& line : lines) text += line + "\n";
     return text;
 }
 
-std::string Upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
 bool Blank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && Blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && (Blank(text.back()) || text.back() == '\r')) text.remove_suffix(1);
-    return text;
-}
 
 // The word a CONFIG.SYS line starts with, up to a blank or "=".
 std::string Keyword(std::string_view line) {
@@ -182,8 +160,8 @@ std::optional<MenuPair> BuildBootMenu(const std::vector<MenuChoice>& choices, co
     }
     std::vector<Lines> configs, autoexecs;
     for (const MenuChoice& choice : choices) {
-        configs.push_back(LinesOf(choice.config));
-        autoexecs.push_back(LinesOf(choice.autoexec));
+        configs.push_back(SplitLines(choice.config));
+        autoexecs.push_back(SplitLines(choice.autoexec));
         if (std::string why = MenuInside(choice, configs.back(), autoexecs.back()); !why.empty()) {
             error = why;
             return std::nullopt;
@@ -457,7 +435,7 @@ Lines AutoexecOf(const Lines& lines, const std::string& label, const std::set<st
 }  // namespace
 
 std::optional<std::vector<MenuChoice>> SplitBootMenu(const MenuPair& pair, std::string& error) {
-    const Lines config = LinesOf(pair.config);
+    const Lines config = SplitLines(pair.config);
     bool msdos = false, freedos = false;
     for (const std::string& line : config) {
         if (Upper(Trimmed(line)) == "[MENU]") msdos = true;
@@ -476,7 +454,7 @@ std::optional<std::vector<MenuChoice>> SplitBootMenu(const MenuPair& pair, std::
     if (!choices) return std::nullopt;
     std::set<std::string> labels;
     for (const MenuChoice& choice : *choices) labels.insert(choice.label.substr(0, kLabelLength));
-    const Lines autoexec = LinesOf(pair.autoexec);
+    const Lines autoexec = SplitLines(pair.autoexec);
     for (MenuChoice& choice : *choices) choice.autoexec = Joined(AutoexecOf(autoexec, choice.label, labels));
     return choices;
 }

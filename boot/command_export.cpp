@@ -1,7 +1,6 @@
 #include "boot/command_export.h"
 
-#include <cctype>
-
+#include "boot/ascii_text.h"
 #include "boot/boot_transaction.h"
 #include "boot/dosbox_profile.h"
 #include "boot/settings.h"
@@ -32,7 +31,7 @@ int RunExport(const Options& options, CommandOutput& output) {
     input.description = Described(*record);
     input.autoexec = pair->autoexec ? platform::DecodeText(*pair->autoexec) : "";
     input.config = pair->config ? platform::DecodeText(*pair->config) : "";
-    input.drive = static_cast<char>(std::toupper(static_cast<unsigned char>(settings.bootDrive)));
+    input.drive = Upper(settings.bootDrive);
     // A mount line names a host folder; a disk image is mounted another way (imgmount), with
     // the geometry of the disk, which only its user knows.
     if (!platform::DriveRunsPrograms(input.drive)) {

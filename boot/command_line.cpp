@@ -1,7 +1,6 @@
 #include "boot/command_line.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <optional>
 #include <string_view>
@@ -173,7 +172,7 @@ private:
     }
 
     int Status(bool json) {
-        const std::string drive = std::string(1, static_cast<char>(std::toupper(settings.bootDrive))) + ":";
+        const std::string drive = std::string(1, Upper(settings.bootDrive)) + ":";
         const BootState boots[] = {
             {"autoexec", AutoexecBootPath(), settings.currentAutoexec, ENTRY_AUTOEXEC},
             {"config", ConfigBootPath(), settings.currentConfig, ENTRY_CONFIG},

@@ -42,7 +42,7 @@ std::string Named(const CatalogueRecord& record) {
 }
 
 std::string Capital(std::string text) {
-    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 'a' + 'A');
+    if (!text.empty()) text[0] = Upper(text[0]);
     return text;
 }
 
@@ -55,8 +55,7 @@ std::optional<CatalogueRecord> FindNamed(std::string& err, const std::string& ty
     for (std::int16_t type : types)
         for (const CatalogueRecord& r : Records(type)) {
             all.push_back(r);
-            if (Lower(FieldText(r.description)) == Lower(name) || Lower(FieldText(OwnFile(r))) == Lower(name))
-                found.push_back(r);
+            if (CalledSo(r, name)) found.push_back(r);
         }
     if (found.size() == 1) return found[0];
     const std::string what = TypesWords(types);
@@ -105,7 +104,7 @@ std::optional<std::string> DescriptionOf(std::string& err, const std::string& ty
     }
     for (const CatalogueRecord& r : Records(type)) {
         if (renamed != nullptr && r.position == renamed->position) continue;
-        if (Lower(FieldText(r.description)) == Lower(*text) || Lower(FieldText(OwnFile(r))) == Lower(*text)) {
+        if (CalledSo(r, *text)) {
             err += "kv: " + Named(r) + " is called so already; nothing changed\n";
             return std::nullopt;
         }

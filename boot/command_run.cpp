@@ -16,15 +16,15 @@ std::string DescribedProgram(const CatalogueRecord& record) {
 }  // namespace
 
 std::optional<CatalogueRecord> FindProgram(std::string& err, const std::string& typed) {
-    const std::string name = Lower(Cp437Of(typed));
+    const std::string name = Cp437Of(typed);
     std::vector<CatalogueRecord> all = Records(ENTRY_PROGRAM), found;
     for (const CatalogueRecord& r : all)
-        if (Lower(FieldText(r.description)) == name || Lower(FieldText(r.programFile)) == name) found.push_back(r);
+        if (CalledSo(r, name)) found.push_back(r);
     if (found.size() == 1) return found[0];
     const std::vector<CatalogueRecord>& candidates = found.empty() ? all : found;
-    err += found.empty() ? "kv: no program is called \"" + Shown(Cp437Of(typed)) + "\"" +
+    err += found.empty() ? "kv: no program is called \"" + Shown(name) + "\"" +
                                (all.empty() ? "; there are no programs\n" : "; the programs are:\n")
-                         : "kv: \"" + Shown(Cp437Of(typed)) + "\" names more than one program:\n";
+                         : "kv: \"" + Shown(name) + "\" names more than one program:\n";
     std::vector<std::vector<std::string>> rows;
     for (const CatalogueRecord& r : candidates)
         rows.push_back({"", Shown(FieldText(r.description)), Shown(FieldText(r.programFile))});

@@ -91,13 +91,6 @@ std::string Json(std::string_view text, bool cp437) {
 
 std::string JsonName(const FileNameField& field) { return FieldEmpty(field) ? "null" : Json(FieldText(field)); }
 
-std::string Lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
-}
-
 std::string HostOf(std::string_view dosPath) {
     auto resolved = platform::ResolvePath(dosPath);
     return resolved ? resolved->hostPath : std::string();
@@ -147,6 +140,11 @@ const FileNameField& OwnFile(const CatalogueRecord& record) {
     if (record.type == ENTRY_AUTOEXEC) return record.autoexecFile;
     if (record.type == ENTRY_CONFIG) return record.configFile;
     return record.programFile;
+}
+
+bool CalledSo(const CatalogueRecord& record, std::string_view name) {
+    const std::string lower = Lower(name);
+    return Lower(FieldText(record.description)) == lower || Lower(FieldText(OwnFile(record))) == lower;
 }
 
 bool InForce(const CatalogueRecord& record) {
@@ -206,8 +204,7 @@ std::optional<CatalogueRecord> FindEntry(std::string& err, const std::string& ty
     for (std::int16_t type : {ENTRY_AUTOEXEC, ENTRY_CONFIG})
         for (const CatalogueRecord& r : Records(type)) {
             all.push_back(r);
-            if (Lower(FieldText(r.description)) == Lower(name) || Lower(FieldText(OwnFile(r))) == Lower(name))
-                found.push_back(r);
+            if (CalledSo(r, name)) found.push_back(r);
         }
     auto samePair = [&](const CatalogueRecord& r) {
         return r.autoexecFile == found[0].autoexecFile && r.configFile == found[0].configFile;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "boot/ascii_text.h"
 #include "boot/boot_transaction.h"
 #include "boot/catalogue.h"
 #include "boot/command_line.h"
@@ -41,7 +42,6 @@ std::size_t Columns(std::string_view utf8);
 // control characters escaped, the rest as UTF-8.
 std::string Json(std::string_view text, bool cp437 = true);
 std::string JsonName(const FileNameField& field);  // null for an empty field
-std::string Lower(std::string_view text);
 std::string HostOf(std::string_view dosPath);
 // The DOS path shown, with the host path as the host names it.
 std::string WithHost(std::string_view dosPath);
@@ -53,6 +53,8 @@ const char* TypeName(std::int16_t type);
 std::vector<CatalogueRecord> Records(std::int16_t type);
 // The entry's own file: its Autoexec, Config or program file by its type.
 const FileNameField& OwnFile(const CatalogueRecord& record);
+// Whether a CP437 name is the record's description or its own file name, in any letter case.
+bool CalledSo(const CatalogueRecord& record, std::string_view name);
 bool InForce(const CatalogueRecord& record);
 std::string Padded(std::string text, std::size_t width);
 // Rows of columns of shown text, each as wide as its widest cell, two blanks between.

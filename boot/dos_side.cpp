@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "boot/ascii_text.h"
 #include "boot/boot_transaction.h"
 #include "boot/entry_files.h"
 #include "boot/error_report.h"
@@ -10,13 +11,6 @@
 #include "platform/dos_files.h"
 
 namespace {
-
-std::string Upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
 
 // A batch line takes % as the start of a variable; doubled, DOS reads it as itself.
 std::string Literal(std::string_view text) {

@@ -2,20 +2,10 @@
 
 #include <vector>
 
+#include "boot/ascii_text.h"
+#include "boot/unified_diff.h"
+
 namespace {
-
-std::string Upper(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return out;
-}
-
-std::string_view Trimmed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r')) text.remove_suffix(1);
-    return text;
-}
 
 std::vector<std::string> Words(std::string_view text) {
     std::vector<std::string> words;
@@ -30,18 +20,6 @@ std::vector<std::string> Words(std::string_view text) {
     }
     if (!word.empty()) words.push_back(Upper(word));
     return words;
-}
-
-std::vector<std::string> LinesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos) end = text.size();
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
 }
 
 // The program a DEVICE line loads, without its folder: "EMM386.EXE".
@@ -65,7 +43,7 @@ struct Memory {
 Memory MemoryOf(const std::string& config, DosboxFlavour flavour) {
     Memory m;
     int number = 0;
-    for (const std::string& line : LinesOf(config)) {
+    for (const std::string& line : SplitLines(config)) {
         ++number;
         const std::string_view trimmed = Trimmed(line);
         const std::size_t eq = trimmed.find('=');
@@ -150,10 +128,10 @@ std::optional<std::string> DosboxProfile(const DosboxProfileInput& input, Dosbox
         out += "\n";
     }
     out += "\n[autoexec]\n";
-    out += "mount " + std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(input.drive)))) +
+    out += "mount " + std::string(1, Lower(input.drive)) +
            " \"" + input.hostFolder + "\"\n";
-    out += std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(input.drive)))) + ":\n";
-    for (const std::string& line : LinesOf(input.autoexec)) {
+    out += std::string(1, Lower(input.drive)) + ":\n";
+    for (const std::string& line : SplitLines(input.autoexec)) {
         // The configuration reader drops a line that starts with "%" or "#" and takes one that
         // starts with "[" for a section; an "@" before it changes nothing for the batch.
         const std::string_view trimmed = Trimmed(line);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "boot/ascii_text.h"
 #include "boot/dos_side.h"
 #include "boot/error_report.h"
 #include "boot/fixed_text.h"
@@ -35,8 +36,6 @@ const KindConstants* Constants(std::int16_t kind) {
 std::string BootPath(std::int16_t kind) {
     return kind == ENTRY_AUTOEXEC ? AutoexecBootPath() : ConfigBootPath();
 }
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <vector>
 
+#include "boot/ascii_text.h"
 #include "boot/error_report.h"
 #include "boot/fixed_text.h"
 #include "boot/home_lock.h"
@@ -72,12 +73,7 @@ std::string HomeDirectoryText() { return FieldText(settings.homeDirectory); }
 // is missing) the same text in any letter case.
 bool SamePlace(const std::string& a, const std::string& b) {
     if (platform::SameFile(a, b)) return true;
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        if (lower(a[i]) != lower(b[i])) return false;
-    }
-    return true;
+    return Lower(a) == Lower(b);
 }
 
 }  // namespace
