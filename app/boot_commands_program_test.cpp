@@ -138,10 +138,7 @@ TEST_F(BootCommandsTest, ARunKeptFromEndingByADocumentLeavesNoRunBehind) {
         console.Key(KEY_ALT_X, SHIFT_ALT);
     });
     AnswerExit(true);
-    Then([this] {
-        EXPECT_TRUE(ScreenHas("Text changed. Save it?"));
-        console.Type("n");
-    });
+    AnswerSave("n");
     EXPECT_EQ(RunProgram(), 0);
     EXPECT_EQ(HomeFile("kv.run"), "exit\r\n");
 }
