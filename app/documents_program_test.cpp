@@ -112,7 +112,7 @@ TEST_F(DocumentProgramTest, InsAndTheOptionsRowsSwitchTheEditorAtOnceAndTheCheck
         expectInsert(false);
         console.Type("X");
     });
-    Then([this, expectInsert] {
+    Then([this] {
         EXPECT_EQ(std::string(focusWindow->textBuffer.data()), "Xbc\n");
         console.Key(KEY_INS);
     });
