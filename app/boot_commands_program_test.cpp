@@ -40,7 +40,7 @@ TEST_F(BootCommandsTest, ARunThatCannotWriteItsWholeConfigurationChangesNoBootFi
         EXPECT_TRUE(ScreenHas("Cannot open config.sys entry file"));
         console.Key(KEY_ENTER);
     });
-    Then([this] { EXPECT_NE(App(), nullptr); });
+    Then([] { EXPECT_NE(App(), nullptr); });
     Leave();
     EXPECT_EQ(RunProgram(), 0);
     EXPECT_EQ(TestDrives::Read(c / "AUTOEXEC.BAT"), "old autoexec\r\n");
