@@ -40,7 +40,7 @@ TEST_F(BootCommandsTest, ARunThatCannotWriteItsWholeConfigurationChangesNoBootFi
         EXPECT_TRUE(ScreenHas("Cannot open config.sys entry file"));
         console.Key(KEY_ENTER);
     });
-    Then([this] { EXPECT_NE(App(), nullptr); });
+    Then([] { EXPECT_NE(App(), nullptr); });
     Leave();
     EXPECT_EQ(RunProgram(), 0);
     EXPECT_EQ(TestDrives::Read(c / "AUTOEXEC.BAT"), "old autoexec\r\n");
@@ -138,10 +138,7 @@ TEST_F(BootCommandsTest, ARunKeptFromEndingByADocumentLeavesNoRunBehind) {
         console.Key(KEY_ALT_X, SHIFT_ALT);
     });
     AnswerExit(true);
-    Then([this] {
-        EXPECT_TRUE(ScreenHas("Text changed. Save it?"));
-        console.Type("n");
-    });
+    AnswerSave("n");
     EXPECT_EQ(RunProgram(), 0);
     EXPECT_EQ(HomeFile("kv.run"), "exit\r\n");
 }

@@ -58,10 +58,7 @@ TEST_F(DocumentProgramTest, OpenAFileWithTheMouseEditAndSaveIt) {
     });
     // Leaving asks about the changed document; Yes saves it.
     Leave();
-    Then([this] {
-        EXPECT_TRUE(ScreenHas("Text changed. Save it?"));
-        console.Type("y");
-    });
+    AnswerSave("y");
     EXPECT_EQ(RunProgram(), 0);
     EXPECT_EQ(platform::TestDrives::Read(c / "DOCS" / "LETTER.TXT"), "Hi xDear Sir,\r\nYours.\r\n");
     EXPECT_EQ(HomeFile("kv.run"), "exit\r\n");
@@ -83,10 +80,7 @@ TEST_F(DocumentProgramTest, EscAtTheSaveQuestionWhenLeavingKeepsTheProgramAndThe
         console.Type("!");
     });
     Leave();
-    Then([this] {
-        EXPECT_TRUE(ScreenHas("Text changed. Save it?"));
-        console.Type("n");
-    });
+    AnswerSave("n");
     EXPECT_EQ(RunProgram(), 0);
     EXPECT_EQ(HomeFile("kv.run"), "exit\r\n");
 }
@@ -118,7 +112,7 @@ TEST_F(DocumentProgramTest, InsAndTheOptionsRowsSwitchTheEditorAtOnceAndTheCheck
         expectInsert(false);
         console.Type("X");
     });
-    Then([this, expectInsert] {
+    Then([this] {
         EXPECT_EQ(std::string(focusWindow->textBuffer.data()), "Xbc\n");
         console.Key(KEY_INS);
     });
@@ -186,10 +180,7 @@ TEST_F(DocumentProgramTest, InsSwitchesTheCursorShapeAndTheModeFromTheFirstPress
         console.Key(KEY_ESC);
     });
     Leave();
-    Then([this] {
-        EXPECT_TRUE(ScreenHas("Text changed. Save it?"));
-        console.Type("n");
-    });
+    AnswerSave("n");
     EXPECT_EQ(RunProgram(), 0);
 }
 
@@ -214,10 +205,7 @@ TEST_F(DocumentProgramTest, CtrlWClosesTheDocumentAsCtrlF4Does) {
         console.Type("x");
         console.Key(kCloseDocumentKey, SHIFT_CTRL);
     });
-    Then([this] {
-        EXPECT_TRUE(ScreenHas("Text changed. Save it?"));
-        console.Type("n");
-    });
+    AnswerSave("n");
     Then([this] { EXPECT_FALSE(ScreenHas("Untitled")); });
     Leave();
     EXPECT_EQ(RunProgram(), 0);
@@ -294,10 +282,7 @@ TEST_F(DocumentProgramTest, ATypedCharacterAndADownSendOnlyTheirCellsAndTheCurso
         EXPECT_TRUE(ScreenHas("Exit Kolvaran?"));
         console.Type("y");
     });
-    Then([this] {
-        EXPECT_TRUE(ScreenHas("Text changed. Save it?"));
-        console.Type("n");
-    });
+    AnswerSave("n");
     EXPECT_EQ(RunProgram(), 0);
 }
 
@@ -352,10 +337,7 @@ TEST_F(DocumentProgramTest, TheKeysOfTodaysEditorsOpenEditSaveAndLeave) {
         console.Key(KEY_CTRL_Q, SHIFT_CTRL);
     });
     AnswerExit(true);
-    Then([this] {
-        EXPECT_TRUE(ScreenHas("Text changed. Save it?"));
-        console.Type("y");
-    });
+    AnswerSave("y");
     EXPECT_EQ(RunProgram(), 0);
     EXPECT_EQ(platform::TestDrives::Read(letter), "Dear Sir,\r\nYours.\r\n");
 }
@@ -397,10 +379,7 @@ TEST_F(DocumentProgramTest, TheChangeMarkComesWithTypingAndGoesWithSave) {
     });
     Then([this] { EXPECT_TRUE(ScreenHas("*LETTER.TXT")); });
     Leave();
-    Then([this] {
-        EXPECT_TRUE(ScreenHas("Text changed. Save it?"));
-        console.Type("n");
-    });
+    AnswerSave("n");
     EXPECT_EQ(RunProgram(), 0);
 }
 

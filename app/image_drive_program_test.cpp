@@ -114,10 +114,7 @@ TEST_F(ImageDriveProgramTest, AnImageAnotherProgramWritesIsShownReadButNotWritte
     });
     Alt(KEY_ALT_X);
     AnswerExit(true);
-    Then([this] {
-        EXPECT_TRUE(ScreenHas("Text changed. Save it?"));
-        console.Type("n");
-    });
+    AnswerSave("n");
     EXPECT_EQ(RunProgram(), 0);
     EXPECT_EQ(Stored("::/DOCS/LETTER.TXT"), "Dear Sir,\r\nYours.\r\n");
 }

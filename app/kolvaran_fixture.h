@@ -72,6 +72,13 @@ protected:
         Alt(KEY_ALT_X);
         AnswerExit(true);
     }
+    // Answers the save question of a changed document with the key typed ("y" or "n").
+    void AnswerSave(const char* answer) {
+        Then([this, answer] {
+            EXPECT_TRUE(ScreenHas("Text changed. Save it?"));
+            console.Type(answer);
+        });
+    }
 
     bool ScreenHas(const std::string& text) const {
         for (int row = 0; row < console.Height(); ++row)

@@ -527,10 +527,7 @@ TEST_F(EntryTest, HelpDocumentsAndSearchAreWiredIn) {
         console.Key(KEY_ESC);
     });
     Leave();
-    Then([this] {
-        EXPECT_TRUE(ScreenHas("Text changed. Save it?"));
-        console.Type("n");
-    });
+    AnswerSave("n");
     EXPECT_EQ(RunProgram(), 0);
 }
 

@@ -1,6 +1,5 @@
 #include "app/programs.h"
 
-
 #include <string_view>
 
 #include "boot/boot_check.h"

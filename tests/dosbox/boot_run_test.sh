@@ -19,10 +19,6 @@ mkdir -p "$DRIVE/DOS" "$DRIVE/PROGS"
 printf '@ECHO OFF\r\nPATH C:\\DOS\r\nECHO boot>>C:\\BOOT.LOG\r\n' >"$DRIVE/AUTOEXEC.BAT"
 printf 'FILES=30\r\n' >"$DRIVE/CONFIG.SYS"
 
-install_on() {  # drive folder, the answers (a printf format) when not RETURN and Y
-    (cd "$DIST" && printf -- "${2:-\n\n\ny\n}" | env -i PATH=/usr/bin:/bin KOLVARAN_DRIVE_C="$1" KOLVARAN_RESTART=true \
-        timeout 20 ./install >"$WORK/install.out" 2>&1) || fail "install: $(cat "$WORK/install.out")"
-}
 kv() {  # the installed kv, as a host shell runs it
     env -i PATH=/usr/bin:/bin KOLVARAN_DRIVE_C="$DRIVE" "$HOME_DIR/kv" "$@" </dev/null >"$WORK/out" 2>"$WORK/err"
 }

@@ -58,10 +58,11 @@ open(catalogue, 'ab').write(record)
 PY
 }
 
-# Boots the drive folder $1: C:\AUTOEXEC.BAT runs as the last thing before exit. Fails when
-# dosbox does not end by itself within the deadline.
-dosbox_boot() {
-    local drive=$1 conf="$WORK/dosbox.conf" status=0
+# Boots with C: mounted by the dosbox command $1: C:\AUTOEXEC.BAT runs as the last thing
+# before exit. Fails when dosbox does not end by itself within the deadline; leaves the
+# screen to dosbox_read_screen, so a caller can look at dosbox's log first.
+dosbox_run() {
+    local mount_c=$1 conf="$WORK/dosbox.conf" status=0
     rm -f "$DOSBOX_TOOLS/SCREEN.DMP" "$DOSBOX_SCREEN"
     cat >"$conf" <<CONF
 [sdl]
@@ -74,7 +75,7 @@ cycles=max
 nosound=true
 [autoexec]
 @echo off
-mount c "$drive"
+$mount_c
 mount d "$DOSBOX_TOOLS"
 c:
 cls
@@ -85,7 +86,12 @@ CONF
     HOME="$WORK/dosbox_home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
         timeout "$DOSBOX_DEADLINE" dosbox -conf "$conf" >"$WORK/dosbox.log" 2>&1 || status=$?
     ((status == 124)) && fail "dosbox did not end within ${DOSBOX_DEADLINE}s"
-    [[ -f $DOSBOX_TOOLS/SCREEN.DMP ]] || fail "the boot left no screen (dosbox status $status)"
+    DOSBOX_STATUS=$status
+}
+
+# The screen the last boot left, as text into DOSBOX_SCREEN.
+dosbox_read_screen() {
+    [[ -f $DOSBOX_TOOLS/SCREEN.DMP ]] || fail "the boot left no screen (dosbox status $DOSBOX_STATUS)"
     python3 - "$DOSBOX_TOOLS/SCREEN.DMP" >"$DOSBOX_SCREEN" <<'PY'
 import sys
 cells = open(sys.argv[1], 'rb').read()
@@ -93,6 +99,19 @@ for row in range(25):
     line = bytes(cells[(row * 80 + col) * 2] for col in range(80)).decode('cp437')
     print(line.rstrip())
 PY
+}
+
+# Boots the drive folder $1.
+dosbox_boot() {
+    dosbox_run "mount c \"$1\""
+    dosbox_read_screen
+}
+
+# Runs the distribution's install (DIST) onto the drive $1 (a folder, or image:FILE) with
+# the answers $2 (a printf format) when not RETURN and Y.
+install_on() {
+    (cd "$DIST" && printf -- "${2:-\n\n\ny\n}" | env -i PATH=/usr/bin:/bin KOLVARAN_DRIVE_C="$1" KOLVARAN_RESTART=true \
+        timeout 20 ./install >"$WORK/install.out" 2>&1) || fail "install: $(cat "$WORK/install.out")"
 }
 
 # The boot printed nothing: no error line, no echo.

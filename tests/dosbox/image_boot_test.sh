@@ -46,40 +46,12 @@ clean() {
 
 # The image as DOSBox's C:, as the drive folder is in dosbox_boot.
 image_boot() {
-    local conf="$WORK/dosbox.conf" status=0
-    rm -f "$DOSBOX_TOOLS/SCREEN.DMP" "$DOSBOX_SCREEN"
-    cat >"$conf" <<CONF
-[sdl]
-output=surface
-[cpu]
-cycles=max
-[mixer]
-nosound=true
-[autoexec]
-@echo off
-imgmount c "$IMG" -t hdd -fs fat -size 512,63,16,20
-mount d "$DOSBOX_TOOLS"
-c:
-cls
-call c:\\autoexec.bat
-d:\\scrdump.com
-exit
-CONF
-    HOME="$WORK/dosbox_home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-        timeout "$DOSBOX_DEADLINE" dosbox -conf "$conf" >"$WORK/dosbox.log" 2>&1 || status=$?
-    ((status == 124)) && fail "dosbox did not end within ${DOSBOX_DEADLINE}s"
+    dosbox_run "imgmount c \"$IMG\" -t hdd -fs fat -size 512,63,16,20"
     grep -q "Mounted FAT volume" "$WORK/dosbox.log" || fail "imgmount did not mount the image: $(cat "$WORK/dosbox.log")"
-    [[ -f $DOSBOX_TOOLS/SCREEN.DMP ]] || fail "the boot left no screen (dosbox status $status)"
-    python3 - "$DOSBOX_TOOLS/SCREEN.DMP" >"$DOSBOX_SCREEN" <<'PY'
-import sys
-cells = open(sys.argv[1], 'rb').read()
-for row in range(25):
-    print(bytes(cells[(row * 80 + col) * 2] for col in range(80)).decode('cp437').rstrip())
-PY
+    dosbox_read_screen
 }
 
-(cd "$DIST" && printf '\n\n\ny\n' | env -i PATH=/usr/bin:/bin KOLVARAN_DRIVE_C="image:$IMG" KOLVARAN_RESTART=true \
-    timeout 20 ./install >"$WORK/install.out" 2>&1) || fail "install: $(cat "$WORK/install.out")"
+install_on "image:$IMG"
 [[ $(m mtype -i "$TARGET" ::/AUTOEXEC.BAT; echo .) == $'@ECHO OFF\r\nPATH C:\\DOS\r\nECHO boot>>C:\\BOOT.LOG\r\nCALL C:\\KOLVARAN\\KVBOOT.BAT\r\n.' ]] ||
     fail "install wrote: $(m mtype -i "$TARGET" ::/AUTOEXEC.BAT | cat -A)"
 clean install

@@ -16,8 +16,7 @@ HOME_DIR="$DRIVE/KOLVARAN"
 mkdir -p "$DRIVE"
 printf '@ECHO OFF\r\n' >"$DRIVE/AUTOEXEC.BAT"
 printf 'FILES=30\r\n' >"$DRIVE/CONFIG.SYS"
-(cd "$DIST" && printf '\n\n\ny\n' | env -i PATH=/usr/bin:/bin KOLVARAN_DRIVE_C="$DRIVE" KOLVARAN_RESTART=true \
-    timeout 20 ./install >"$WORK/install.out" 2>&1) || fail "install: $(cat "$WORK/install.out")"
+install_on "$DRIVE"
 kv() {  # the installed kv, as a host shell runs it
     env -i PATH=/usr/bin:/bin KOLVARAN_DRIVE_C="$DRIVE" "$HOME_DIR/kv" "$@" </dev/null >"$WORK/out" 2>"$WORK/err"
 }
